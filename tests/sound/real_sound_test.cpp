@@ -1,0 +1,177 @@
+// Real sound: the tone bank plays through RtAudio into a private PulseAudio server's null sink, and
+// the sink's monitor, recorded with parec, must hold the tone at its level without a gap. Then the
+// server is killed and started again: the program keeps running silent meanwhile and plays through
+// the new server once it is back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/tone_bank.h"
+#include "tests/signal/analysis.h"
+#include "tests/sound/pulse_server.h"
+
+namespace raziz::test {
+namespace {
+
+constexpr int kRate = 48000;
+
+std::vector<double> left(const std::vector<float>& stereo, std::size_t from, std::size_t frames) {
+  std::vector<double> x(frames);
+  for (std::size_t i = 0; i < frames; ++i) x[i] = stereo[2 * (from + i)];
+  return x;
+}
+
+// First frame at or after `from` where the tone is clearly present, or npos.
+std::size_t onset(const std::vector<float>& stereo, std::size_t from) {
+  for (std::size_t i = from; 2 * i < stereo.size(); ++i)
+    if (std::abs(stereo[2 * i]) > 0.1f) return i;
+  return std::string::npos;
+}
+
+struct Check {
+  double amplitude_db = 0.0;   // fitted 1000 Hz amplitude re 0.2
+  double thdn_db = 0.0;
+  double worst_window_db = 0.0;   // the 10 ms window furthest from the expected RMS
+};
+
+Check check_tone(const std::vector<double>& x) {
+  Check c;
+  const SineFit fit = fit_sine(x, 1000.0, kRate);
+  c.amplitude_db = 20.0 * std::log10(fit.amplitude / 0.2);
+  c.thdn_db = db(fit.residual_rms * fit.residual_rms / (fit.amplitude * fit.amplitude / 2.0));
+  const std::size_t window = kRate / 100;
+  for (std::size_t start = 0; start + window <= x.size(); start += window) {
+    double sum2 = 0.0;
+    for (std::size_t i = start; i < start + window; ++i) sum2 += x[i] * x[i];
+    const double rms_db = 10.0 * std::log10(sum2 / static_cast<double>(window) / (0.2 * 0.2 / 2.0) + 1e-30);
+    if (std::abs(rms_db) > std::abs(c.worst_window_db)) c.worst_window_db = rms_db;
+  }
+  return c;
+}
+
+bool clean(const Check& c) {
+  return std::abs(c.amplitude_db) <= 0.01 && c.thdn_db <= -100.0 && std::abs(c.worst_window_db) <= 0.05;
+}
+
+class RealSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/raziz-sound-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+    server = std::make_unique<PulseServer>(folder);
+    ASSERT_TRUE(server->start()) << "pulseaudio did not start; see " << folder << "/pulseaudio.log";
+    ::setenv("PULSE_SERVER", server->server().c_str(), 1);
+    ::setenv("RAZIZ_AUDIO_OUTPUT", "pulse", 1);
+  }
+  void TearDown() override {
+    if (bank.system) shutdown(bank);
+    recorder.reset();
+    server.reset();
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("RAZIZ_AUDIO_OUTPUT");
+    if (!HasFailure()) std::filesystem::remove_all(folder);
+  }
+
+  mixer::OutputInfo output() {
+    mixer::OutputInfo info;
+    mixer::System_GetOutputInfo(bank.system, &info);
+    return info;
+  }
+
+  // Starts recording the sink's monitor. Recording starts before the tone: a stream joining the sink
+  // makes it rewind, which a monitor recording shows as a skip, so the recorder joins first.
+  void record(const std::string& file) {
+    recorder = std::make_unique<Recorder>(*server, file);
+    ASSERT_TRUE(recorder->start());
+  }
+
+  // Waits until `settle` + `seconds` (and some latency) have been recorded since frame `from`, and
+  // returns the `seconds` that follow `settle` after the tone's onset.
+  std::vector<double> recorded_tone(std::size_t from, double seconds, double settle) {
+    const std::size_t needed = static_cast<std::size_t>((seconds + settle + 0.5) * kRate);
+    const bool got = wait_until([&] { return recorder->frames() >= from + needed; }, 20.0);
+    const auto s = recorder->samples();
+    const std::size_t start = onset(s, from);
+    if (!got || start == std::string::npos || s.size() / 2 < start + static_cast<std::size_t>((seconds + settle) * kRate)) {
+      ADD_FAILURE() << "no tone recorded (" << s.size() / 2 << " frames)";
+      return {};
+    }
+    return left(s, start + static_cast<std::size_t>(settle * kRate), static_cast<std::size_t>(seconds * kRate));
+  }
+
+  // Measures the sounding tone; on a gap, measures the next stretch once more. With every thread
+  // of the chain at real-time priority, a parallel build on this two-core machine still starves
+  // the chain now and then (about once in 20 s of sound under a load of 10); a fault of the
+  // program's own (a slow render, a lost buffer, a wrong level) shows in both stretches.
+  Check measure(const char* what, std::size_t from, double seconds, double settle) {
+    Check c;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const auto x = recorded_tone(from, seconds, settle);
+      if (x.empty()) return Check{-99.0, 0.0, -99.0};
+      c = check_tone(x);
+      std::printf("%s: level %+.4f dB re 0.2, THD+N %.1f dB, worst 10 ms window %+.3f dB\n", what, c.amplitude_db,
+                  c.thdn_db, c.worst_window_db);
+      if (clean(c)) break;
+      std::printf("%s: a gap in the recording; measuring the next %.1f s\n", what, seconds);
+      from = recorder->frames();
+      settle = 0.0;
+    }
+    return c;
+  }
+
+  std::string folder;
+  std::unique_ptr<PulseServer> server;
+  std::unique_ptr<Recorder> recorder;
+  ToneBank bank;
+};
+
+TEST_F(RealSound, Band3PlaysA1000HzToneAtItsLevelWithoutAGap) {
+  record(folder + "/first.raw");
+  // A fresh null sink may stall for up to 2 s at first; let it settle while the monitor records
+  // silence. The recorder joins before the program: a stream joining later makes the sink rewind,
+  // which a monitor recording shows as a skip.
+  ASSERT_TRUE(wait_until([&] { return recorder->frames() >= 2 * kRate; }, 15.0));
+  start(bank, AudioOutput::device);
+  ASSERT_TRUE(wait_until([&] { return output().device_open; }, 10.0)) << "api " << output().api;
+  const mixer::OutputInfo info = output();
+  EXPECT_STREQ(info.api, "pulse");
+  EXPECT_EQ(info.sample_rate, 48000);
+  EXPECT_EQ(info.buffer_frames, 256);
+  // The start is silent (all bands muted); give the new stream the same 2 s to settle.
+  const std::size_t opened_at = recorder->frames();
+  ASSERT_TRUE(wait_until([&] { return recorder->frames() >= opened_at + 2 * kRate; }, 15.0));
+
+  const std::size_t toggled_at = recorder->frames();
+  toggle(bank, 3);
+  const Check c = measure("recorded 1000 Hz", toggled_at, 2.0, 0.1);
+  recorder->stop();
+  EXPECT_LE(std::abs(c.amplitude_db), 0.01);
+  EXPECT_LE(c.thdn_db, -100.0);          // a gap or a glitch would leave a large residual
+  EXPECT_LE(std::abs(c.worst_window_db), 0.05);
+
+  // Killed server: the program keeps going silent; a server that comes back is used again.
+  server->kill_hard();
+  ASSERT_TRUE(wait_until([&] { return !output().device_open; }, 10.0));
+  toggle(bank, 3);   // calls keep working meanwhile
+  toggle(bank, 3);
+  ASSERT_TRUE(server->start());
+  record(folder + "/second.raw");
+  ASSERT_TRUE(wait_until([&] { return output().device_open && output().opens == 2; }, 15.0))
+      << "api " << output().api << ", opens " << output().opens;
+  // Sounding from the reopen: skip the new stream's first 2 s.
+  const Check d = measure("after the server came back", 0, 2.0, 2.0);
+  recorder->stop();
+  EXPECT_LE(std::abs(d.amplitude_db), 0.01);
+  EXPECT_LE(d.thdn_db, -100.0);
+}
+
+}  // namespace
+}  // namespace raziz::test
