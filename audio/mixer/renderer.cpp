@@ -30,107 +30,114 @@ class FlushDenormals {
 };
 
 // Takes up a new System_PlayDSP on the channel: a fresh oscillator, silent, starting next block.
-void adopt(Channel& channel, ChannelRender& r, std::uint32_t serial) {
+void adopt_new_play(const System& system, Channel& channel, ChannelRender& r) {
+  const std::uint32_t serial = channel.serial.load(std::memory_order_acquire);
+  if (serial == r.serial) return;
   r = ChannelRender{};
   r.serial = serial;
   r.dsp = channel.dsp.load(std::memory_order_acquire);
   r.hold = 1;
+  // A new play's gain counts as moving for its first ramp, so the oscillator's phase runs from the
+  // block it was adopted in, held or not.
+  r.gain = Ramp(system.ramp_shape);
+  r.fade = Ramp(system.fade_shape);
+  r.fade.jump(0.0);
   if (r.dsp) {
     r.dsp->voice.read(r.voice);
     channel.idle.store(false, std::memory_order_release);
   }
 }
 
-// Renders one channel's block and adds it to the mix. Returns true while the channel is audible or
-// still ramping.
-bool render_channel(System& system, Channel& channel, int frames, bool closing) {
-  ChannelRender& r = channel.render;
-  const std::uint32_t serial = channel.serial.load(std::memory_order_acquire);
-  if (serial != r.serial) adopt(channel, r, serial);
-  if (!r.dsp) return false;
-
-  const std::vector<double>& shape = system.ramp_shape;
-  const int ramp_length = static_cast<int>(shape.size()) - 1;
-
-  // A start or unpause waits one block, so settings the caller makes right after it (a mute, a
-  // volume) are in place before the first sample sounds.
-  const bool paused = channel.paused.load(std::memory_order_relaxed);
-  if (paused) {
+// A start or unpause waits one block, so settings the caller makes right after it (a mute, a
+// volume) are in place before the first sample sounds.
+void hold_new_start(const Channel& channel, ChannelRender& r) {
+  if (channel.paused.load(std::memory_order_relaxed)) {
     r.running = false;
     r.hold = 1;
   } else if (!r.running) {
     if (r.hold > 0) --r.hold; else r.running = true;
   }
-  const bool stopping = r.dsp->stopping.load(std::memory_order_relaxed);
-  const bool mute = channel.mute.load(std::memory_order_relaxed);
-  const double target =
-      (r.running && !mute && !stopping && !closing) ? applied_volume(channel.volume.load(std::memory_order_relaxed)) : 0.0;
-  if (target != r.gain.to) r.gain.retarget(target, shape);
+}
 
-  const bool silent_now = r.gain.idle(ramp_length) && r.gain.to == 0.0;
-  if (silent_now && stopping) {
+// The channel's volume while it may sound, silence otherwise.
+void aim_gain(const Channel& channel, ChannelRender& r, bool stopping, bool closing) {
+  const bool mute = channel.mute.load(std::memory_order_relaxed);
+  const bool may_sound = r.running && !mute && !stopping && !closing;
+  const double target = may_sound ? applied_volume(channel.volume.load(std::memory_order_relaxed)) : 0.0;
+  if (target != r.gain.target()) r.gain.retarget(target);
+}
+
+// A change of sound cross-fades (unless nothing is heard anyway); a change of rate alone is applied at
+// once, phase-continuously. While a cross-fade runs, newer settings wait for it to end.
+void take_voice_settings(ChannelRender& r, bool silent) {
+  if (!r.fade.arrived()) return;
+  Voice latest = r.voice;
+  r.dsp->voice.read(latest);
+  if (latest.same_sound(r.voice) || silent) {
+    r.voice = latest;
+  } else {
+    r.next = latest;
+    r.fade.retarget(1.0);
+  }
+}
+
+// Both voices of a cross-fade run at the rate of the sound faded to, so it starts phase-continuously;
+// fading to silence keeps the old rate to the end.
+double phase_increment(const ChannelRender& r) {
+  const bool fading_to_sound = !r.fade.arrived() && r.next.kind != VoiceKind::silent;
+  return fading_to_sound ? r.next.increment : r.voice.increment;
+}
+
+// The voice (cross-faded when a fade runs) at its gain, added to the mix.
+void synthesize_into_mix(System& system, const ChannelRender& r, double increment, int frames) {
+  double* a = system.scratch_a.data();
+  render_voice(r.voice, r.phase, increment, frames, a);
+  if (!r.fade.arrived()) {
+    double* b = system.scratch_b.data();
+    render_voice(r.next, r.phase, increment, frames, b);
+    r.fade.blend(a, b, frames);
+  }
+  r.gain.scale_add(a, system.mix.data(), frames);
+}
+
+// Moves phase, gain and cross-fade on by the block; a finished cross-fade makes next the voice.
+void advance(ChannelRender& r, double increment, int frames) {
+  if (!r.fade.arrived()) {
+    r.fade.advance(frames);
+    if (r.fade.arrived()) {
+      if (r.next.kind == VoiceKind::silent) r.next.increment = 0.0;
+      r.voice = r.next;
+      r.fade.jump(0.0);
+    }
+  }
+  r.gain.advance(frames);
+  r.phase = wrap_phase(r.phase + frames * increment);
+}
+
+// Renders one channel's block and adds it to the mix. Returns true while the channel is audible or
+// still ramping.
+bool render_channel(System& system, Channel& channel, int frames, bool closing) {
+  ChannelRender& r = channel.render;
+  adopt_new_play(system, channel, r);
+  if (!r.dsp) return false;
+  hold_new_start(channel, r);
+  const bool stopping = r.dsp->stopping.load(std::memory_order_relaxed);
+  aim_gain(channel, r, stopping, closing);
+
+  const bool silent = r.gain.resting_at_zero();
+  if (silent && stopping) {
+    // Released and faded out: the channel is free for another play.
     r.dsp = nullptr;
     channel.idle.store(true, std::memory_order_release);
     return false;
   }
+  take_voice_settings(r, silent);
+  if (!r.running && silent) return false;   // paused: the oscillator stands still
 
-  // The oscillator's settings: a change of sound cross-fades; a change of rate alone is applied at
-  // once, phase-continuously. While a cross-fade runs, newer settings wait for it to end.
-  if (r.fade < 0) {
-    Voice latest = r.voice;
-    r.dsp->voice.read(latest);
-    if (latest.same_sound(r.voice) || silent_now) {
-      r.voice = latest;
-    } else {
-      r.next = latest;
-      r.fade = 0;
-    }
-  }
-
-  if (!r.running && silent_now) return false;   // paused: the oscillator stands still
-
-  const double increment = r.fade >= 0 && r.next.kind == VoiceKind::silent ? r.voice.increment
-                         : r.fade >= 0 ? r.next.increment : r.voice.increment;
-
-  if (!silent_now) {
-    double* a = system.scratch_a.data();
-    render_voice(r.voice, r.phase, increment, frames, a);
-    if (r.fade >= 0) {
-      double* b = system.scratch_b.data();
-      render_voice(r.next, r.phase, increment, frames, b);
-      const std::vector<double>& fade = system.fade_shape;
-      const int fade_length = static_cast<int>(fade.size()) - 1;
-      for (int i = 0; i < frames; ++i) {
-        const int k = r.fade + i;
-        const double w = k < fade_length ? fade[k] : 1.0;
-        a[i] += w * (b[i] - a[i]);
-      }
-    }
-    double* mix = system.mix.data();
-    if (r.gain.idle(ramp_length)) {
-      const double g = r.gain.to;
-      for (int i = 0; i < frames; ++i) mix[i] += g * a[i];
-    } else {
-      const double from = r.gain.from, span = r.gain.to - r.gain.from;
-      for (int i = 0; i < frames; ++i) {
-        const int k = r.gain.position + i;
-        const double g = k < ramp_length ? from + span * shape[k] : r.gain.to;
-        mix[i] += g * a[i];
-      }
-    }
-  }
-
-  if (r.fade >= 0) {
-    r.fade += frames;
-    if (r.fade >= static_cast<int>(system.fade_shape.size()) - 1) {
-      r.next.increment = r.next.kind == VoiceKind::silent ? 0.0 : r.next.increment;
-      r.voice = r.next;
-      r.fade = -1;
-    }
-  }
-  r.gain.position = std::min(r.gain.position + frames, ramp_length);
-  r.phase = wrap_phase(r.phase + frames * increment);
-  return !(r.gain.idle(ramp_length) && r.gain.to == 0.0);
+  const double increment = phase_increment(r);
+  if (!silent) synthesize_into_mix(system, r, increment, frames);
+  advance(r, increment, frames);
+  return !r.gain.resting_at_zero();
 }
 
 void render_block(System& system, float* out, int frames) {
