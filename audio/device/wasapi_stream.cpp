@@ -2,6 +2,9 @@
 // many channels as the mix has. The samples then reach the mix as they were rendered, with no 16-bit step
 // and no resampler in between. A device mixing at another rate is asked to convert in the audio engine
 // itself; where it refuses, the stream does not open and the keeper goes on to DirectSound.
+//
+// What was handed to WASAPI cannot be taken back, so the buffer is what rides out a busy machine, and every
+// change of the controls is heard one buffer late.
 #include "audio/device/wasapi_stream.h"
 
 #ifndef NOMINMAX
@@ -10,18 +13,22 @@
 #include <windows.h>
 
 #include <audioclient.h>
-#include <avrt.h>
-#include <mmdeviceapi.h>
+#include <audiopolicy.h>
 #include <mmreg.h>
 #include <objbase.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "audio/device/default_device_follower.h"
+#include "audio/device/mmcss_priority.h"
 
 namespace raziz::device {
 namespace {
@@ -30,13 +37,24 @@ namespace {
 // that is not always there.
 constexpr GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
-// The latency we aim at on Windows; it may round it up to its own period. Under wine, more made no
-// difference: the short gaps heard there under load come from wine's own bridge to the sound server.
+// The buffer we ask for; Windows may round it up to its own period.
 constexpr REFERENCE_TIME kBufferDuration = 200000;  // 20 ms, in units of 100 ns
 
 // Without an event for this long the device is taken as gone.
 constexpr DWORD kEventTimeoutMs = 500;
 constexpr int kSilentWaitsBeforeFailing = 4;
+
+// A stream that starts or leaves while a tone sounds ramps it rather than cutting it.
+constexpr double kEdgeSeconds = 0.005;
+
+// How long a closing stream waits at most for the device's clock to pass the last frame it was given,
+// beyond the buffer itself: a clock that stands still must not hold the program's exit.
+constexpr int kDrainGraceMs = 250;
+
+// The name and icon the system's volume mixer shows for the program's sounds. 101 is the program icon's
+// resource number in the executable.
+constexpr wchar_t kSessionName[] = L"Raziz";
+constexpr wchar_t kIconResource[] = L",-101";
 
 template <typename T>
 void release(T*& p) {
@@ -65,14 +83,11 @@ class WasapiStream final : public OutputStream {
   // Shared-mode WASAPI has no underrun flag for a client: a wake that finds the device's buffer already empty
   // is one (the engine played silence since the last top-up).
   std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+  bool reports_failure() const override { return true; }
 
   void close() override {
     if (!thread_.joinable()) return;
-    // What was rendered before the exit fade is still queued below us (wine's bridge holds more than the
-    // buffer): let it play out, the renderer being silent by now, before the stream stops.
-    if (!failed() && request_.sample_rate > 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000LL * buffer_frames_ / request_.sample_rate + 250));
-    }
+    // The render thread goes on until what was rendered so far (the exit fade) has played; see loop().
     stop_.store(true, std::memory_order_release);
     if (event_) SetEvent(event_);
     thread_.join();
@@ -80,6 +95,8 @@ class WasapiStream final : public OutputStream {
 
   const char* api() const override { return "wasapi"; }
   int buffer_frames() const override { return static_cast<int>(buffer_frames_); }
+
+  IMMNotificationClient* listener() const { return follower_; }
 
  private:
   // Everything COM happens on this one thread: set-up, the render loop, and release.
@@ -90,18 +107,19 @@ class WasapiStream final : public OutputStream {
     if (ok) loop();
     tear_down();
     if (com) CoUninitialize();
+    // Reported last, once the device is let go: the owner opens the next stream at once.
+    if (ok && failed()) report_failure();
   }
 
   bool set_up() {
-    IMMDeviceEnumerator* devices = nullptr;
     IMMDevice* device = nullptr;
     WAVEFORMATEX* mix = nullptr;
     bool ok = false;
     do {
       if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
-                                  reinterpret_cast<void**>(&devices))))
+                                  reinterpret_cast<void**>(&devices_))))
         break;
-      if (FAILED(devices->GetDefaultAudioEndpoint(eRender, eConsole, &device))) break;
+      if (FAILED(devices_->GetDefaultAudioEndpoint(eRender, eConsole, &device))) break;
       if (FAILED(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client_))))
         break;
       if (FAILED(client_->GetMixFormat(&mix)) || !mix || mix->nChannels < 1) break;
@@ -127,47 +145,105 @@ class WasapiStream final : public OutputStream {
       if (mix->nSamplesPerSec != format.Format.nSamplesPerSec)
         flags |= AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
       if (FAILED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, kBufferDuration, 0,
-                                     reinterpret_cast<const WAVEFORMATEX*>(&format), nullptr)))
+                                     reinterpret_cast<const WAVEFORMATEX*>(&format), &kSessionGuid)))
         break;
       if (FAILED(client_->GetBufferSize(&buffer_frames_)) || buffer_frames_ == 0) break;
       if (FAILED(client_->GetService(__uuidof(IAudioRenderClient), reinterpret_cast<void**>(&render_)))) break;
+      if (FAILED(client_->GetService(__uuidof(IAudioClock), reinterpret_cast<void**>(&clock_))) ||
+          FAILED(clock_->GetFrequency(&clock_frequency_)) || clock_frequency_ == 0)
+        release(clock_);  // then a close waits for the buffer's length instead
+      name_session();
+      follow_default_device(device);
       event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
       if (!event_ || FAILED(client_->SetEventHandle(event_))) break;
       // Stereo goes straight into the device's buffer; other layouts take it from here.
       if (channels_ != 2) stereo_.assign(2 * static_cast<std::size_t>(buffer_frames_), 0.0f);
+      edge_frames_ = std::max(1, static_cast<int>(std::lround(kEdgeSeconds * request_.sample_rate)));
+      fade_in_left_ = edge_frames_;
       if (!fill()) break;  // start with something queued rather than an underrun
       ok = SUCCEEDED(client_->Start());
       running_ = ok;
     } while (false);
     CoTaskMemFree(mix);
     release(device);
-    release(devices);
     return ok;
   }
 
+  void name_session() {
+    IAudioSessionControl* session = nullptr;
+    if (FAILED(client_->GetService(__uuidof(IAudioSessionControl), reinterpret_cast<void**>(&session)))) return;
+    describe_session(*session);
+    release(session);
+  }
+
+  // Windows leaves a stream on the device it opened; the user who picks another default output in the sound
+  // settings expects the tone there. The stream then ends and its owner opens the new default.
+  void follow_default_device(IMMDevice* device) {
+    LPWSTR id = nullptr;
+    if (FAILED(device->GetId(&id)) || !id) return;
+    follower_ = new DefaultDeviceFollower(id, &WasapiStream::on_moved, this);
+    CoTaskMemFree(id);
+    // Where registering fails the stream simply stays where it is, as it would have without it.
+    registered_ = SUCCEEDED(devices_->RegisterEndpointNotificationCallback(follower_));
+  }
+
+  static void on_moved(void* stream) {
+    auto* self = static_cast<WasapiStream*>(stream);
+    self->moved_.store(true, std::memory_order_release);
+    if (self->event_) SetEvent(self->event_);
+  }
+
+  void report_failure() {
+    if (request_.on_failure) request_.on_failure(request_.owner);
+  }
+
   void loop() {
-    DWORD task = 0;
-    HANDLE mmcss = AvSetMmThreadCharacteristicsW(L"Pro Audio", &task);
+    ProAudioPriority priority;
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     int silent_waits = 0;
-    while (!stop_.load(std::memory_order_acquire)) {
+    bool draining = false;
+    UINT64 last_frame = 0;
+    auto give_up_at = std::chrono::steady_clock::time_point::max();
+    while (true) {
       const DWORD woke = WaitForSingleObject(event_, kEventTimeoutMs);
-      if (stop_.load(std::memory_order_acquire)) break;
       if (woke != WAIT_OBJECT_0) {
         if (++silent_waits < kSilentWaitsBeforeFailing) continue;
         failed_.store(true, std::memory_order_release);
-        break;
+        return;  // a device that stopped asking plays nothing more: nothing to wait for
       }
       silent_waits = 0;
+      if (!draining && (moved_.load(std::memory_order_acquire) || stop_.load(std::memory_order_acquire))) {
+        // Closing (the exit fade is in what was rendered) or leaving for the new default device (the rest of
+        // the tone ramps out here): what was handed over plays out, then the stream stops.
+        draining = true;
+        muted_ = true;
+        if (moved_.load(std::memory_order_acquire)) fade_out_ = true;
+        if (!fill()) break;
+        last_frame = audible_end_;
+        give_up_at = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(1000LL * buffer_frames_ / request_.sample_rate + kDrainGraceMs);
+        continue;
+      }
+      if (draining && (played_past(last_frame) || std::chrono::steady_clock::now() >= give_up_at)) break;
       if (!fill()) {
         failed_.store(true, std::memory_order_release);
-        break;
+        return;
       }
     }
-    if (mmcss) AvRevertMmThreadCharacteristics(mmcss);
+    if (moved_.load(std::memory_order_acquire)) failed_.store(true, std::memory_order_release);
   }
 
-  // Tops the device's buffer up with rendered frames.
+  // True once the device's clock has passed the given frame. Without a clock, the buffer's length after the
+  // last write stands in (the caller's time limit).
+  bool played_past(UINT64 frame) {
+    if (!clock_) return false;
+    UINT64 position = 0;
+    if (FAILED(clock_->GetPosition(&position, nullptr))) return true;
+    const UINT64 frames = position * static_cast<UINT64>(request_.sample_rate) / clock_frequency_;
+    return frames >= frame;
+  }
+
+  // Tops the device's buffer up: rendered frames while the stream plays, silence once it is leaving.
   bool fill() {
     UINT32 queued = 0;
     if (FAILED(client_->GetCurrentPadding(&queued))) return false;
@@ -176,14 +252,36 @@ class WasapiStream final : public OutputStream {
     if (frames == 0) return true;
     BYTE* data = nullptr;
     if (FAILED(render_->GetBuffer(frames, &data))) return false;
-    auto* out = reinterpret_cast<float*>(data);
-    if (channels_ == 2) {
-      request_.render(request_.user, out, static_cast<int>(frames));
+    float* stereo = channels_ == 2 ? reinterpret_cast<float*>(data) : stereo_.data();
+    UINT32 heard = frames;
+    if (fade_out_) {
+      heard = std::min<UINT32>(frames, static_cast<UINT32>(edge_frames_));
+      request_.render(request_.user, stereo, static_cast<int>(heard));
+      ramp(stereo, heard, false);
+      fade_out_ = false;
+    } else if (!muted_) {
+      request_.render(request_.user, stereo, static_cast<int>(frames));
+      if (fade_in_left_ > 0) ramp(stereo, std::min<UINT32>(frames, static_cast<UINT32>(fade_in_left_)), true);
     } else {
-      request_.render(request_.user, stereo_.data(), static_cast<int>(frames));
-      spread(out, frames);
+      heard = 0;
     }
+    if (heard > 0) audible_end_ = written_ + heard;
+    std::fill(stereo + 2 * static_cast<std::size_t>(heard), stereo + 2 * static_cast<std::size_t>(frames), 0.0f);
+    if (channels_ != 2) spread(reinterpret_cast<float*>(data), frames);
+    written_ += frames;
     return SUCCEEDED(render_->ReleaseBuffer(frames, 0));
+  }
+
+  // A raised-cosine ramp over the stream's first frames (rising) or over frames that end it (falling).
+  void ramp(float* stereo, UINT32 frames, bool rising) {
+    constexpr double kPi = 3.14159265358979323846;
+    for (UINT32 i = 0; i < frames; ++i) {
+      const int step = rising ? edge_frames_ - fade_in_left_ + static_cast<int>(i) : static_cast<int>(frames - i);
+      const float gain = static_cast<float>(0.5 - 0.5 * std::cos(kPi * std::min(step, edge_frames_) / edge_frames_));
+      stereo[2 * i] *= gain;
+      stereo[2 * i + 1] *= gain;
+    }
+    if (rising) fade_in_left_ -= static_cast<int>(frames);
   }
 
   // Mono takes the left channel (both carry the same signal); wider layouts get it on their front pair.
@@ -198,18 +296,35 @@ class WasapiStream final : public OutputStream {
 
   void tear_down() {
     if (client_) client_->Stop();
+    if (follower_ && registered_) devices_->UnregisterEndpointNotificationCallback(follower_);
+    release(follower_);
+    release(clock_);
     release(render_);
     release(client_);
+    release(devices_);
   }
 
   StreamRequest request_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> moved_{false};
   std::atomic<bool> failed_{false};
   std::atomic<std::uint64_t> underruns_{0};
-  bool running_ = false;  // the device plays: an empty buffer from here on is an underrun (the render thread's own)
+  // The render thread's own from here on.
+  bool running_ = false;  // the device plays: an empty buffer from here on is an underrun
+  bool muted_ = false;    // leaving: only silence is handed over
+  bool fade_out_ = false;
+  int edge_frames_ = 1;
+  int fade_in_left_ = 0;
+  UINT64 written_ = 0;      // frames handed to the device since the start
+  UINT64 audible_end_ = 0;  // the frame after the last rendered one (silence follows it)
+  IMMDeviceEnumerator* devices_ = nullptr;
   IAudioClient* client_ = nullptr;
   IAudioRenderClient* render_ = nullptr;
+  IAudioClock* clock_ = nullptr;
+  UINT64 clock_frequency_ = 0;
+  DefaultDeviceFollower* follower_ = nullptr;
+  bool registered_ = false;
   HANDLE event_ = nullptr;  // closed by the destructor: close() may still signal it
   UINT32 buffer_frames_ = 0;
   unsigned channels_ = 2;
@@ -218,10 +333,26 @@ class WasapiStream final : public OutputStream {
 
 }  // namespace
 
+void describe_session(IAudioSessionControl& session) {
+  session.SetDisplayName(kSessionName, nullptr);
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length = 0;
+  while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) == path.size())
+    path.resize(2 * path.size());
+  if (length == 0) return;
+  path.resize(length);
+  session.SetIconPath((path + kIconResource).c_str(), nullptr);
+}
+
 std::unique_ptr<OutputStream> open_wasapi_stream(const StreamRequest& request) {
   auto stream = std::make_unique<WasapiStream>(request);
   if (!stream->open()) return nullptr;
   return stream;
+}
+
+IMMNotificationClient* default_device_listener(OutputStream& stream) {
+  auto* wasapi = dynamic_cast<WasapiStream*>(&stream);
+  return wasapi ? wasapi->listener() : nullptr;
 }
 
 }  // namespace raziz::device

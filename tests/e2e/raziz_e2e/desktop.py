@@ -17,6 +17,7 @@ in that cell, not failed. Checks name what they need through CAPABILITIES:
   linux         the program is a Linux process of its own (its descriptors, strace, no display)
   xtest         an X server with XTest that the click-latency tool can drive and watch
   msaa          the program's objects as Microsoft Active Accessibility gives them (wine: a probe)
+  windows       Windows test programs run beside the program, on its sound server (wine)
 
 The runner finds the adapter as the Desktop subclass defined in desktops/<name>.py.
 """
@@ -32,7 +33,7 @@ class DesktopError(Exception):
 
 
 CAPABILITIES = frozenset({"positions", "pointer", "keys", "screenshots", "accessibility", "icon", "linux",
-                          "xtest", "msaa"})
+                          "xtest", "msaa", "windows"})
 
 
 @dataclass(frozen=True)

@@ -45,7 +45,7 @@ FRAME_CLASS = "RazizWindow"
 
 class Wine(X11):
     name = "wine"
-    capabilities = frozenset({"positions", "pointer", "keys", "screenshots", "icon", "msaa"})
+    capabilities = frozenset({"positions", "pointer", "keys", "screenshots", "icon", "msaa", "windows"})
     window_class = "raziz.exe"
     start_timeout = 60
     exit_timeout = 10
@@ -200,6 +200,14 @@ class Wine(X11):
             raise DesktopError("%s is not built (scripts/build-windows)" % PROBE)
         r = self.x("nice", "-n", NICE, "wine", str(PROBE), mode, FRAME_CLASS, timeout=60)
         return [line.rstrip("\r").split("\t") for line in r.stdout.splitlines() if line.strip()]
+
+    def run_test_program(self, name, env, timeout=120):
+        """A Windows test program built beside the probe, run to its end with the given (sound) environment."""
+        program = PROBE.parent / name
+        if not program.exists():
+            raise DesktopError("%s is not built (scripts/build-windows)" % program)
+        return self.work.run(["nice", "-n", NICE, "wine", str(program)], env=dict(env, **self.program_env()),
+                             timeout=timeout)
 
     def accessible_objects(self):
         """(role, name, value) of every window of the program, through Microsoft Active Accessibility."""
