@@ -26,8 +26,7 @@ ULONG STDMETHODCALLTYPE DefaultDeviceFollower::Release() {
   return left;
 }
 
-HRESULT STDMETHODCALLTYPE DefaultDeviceFollower::OnDefaultDeviceChanged(EDataFlow flow, ERole role,
-                                                                        LPCWSTR device_id) {
+HRESULT STDMETHODCALLTYPE DefaultDeviceFollower::OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCWSTR device_id) {
   // Communications has a default of its own (a headset, say) that a tone generator should not follow. The
   // system announces one choice in the settings once per role, so the same endpoint may come twice.
   if (flow != eRender || (role != eConsole && role != eMultimedia)) return S_OK;

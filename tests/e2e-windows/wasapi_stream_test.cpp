@@ -119,7 +119,8 @@ void follows_the_default_output() {
     expect(listener != nullptr, std::string(c.what) + ": the stream has no listener");
     if (!listener) continue;
     expect(wait_until([&] { return owner.frames.load() > 0; }, 2000ms), std::string(c.what) + ": nothing rendered");
-    for (const auto& [flow, role] : c.notifications) listener->OnDefaultDeviceChanged(flow, role, c.to ? c.to->c_str() : nullptr);
+    for (const auto& [flow, role] : c.notifications)
+      listener->OnDefaultDeviceChanged(flow, role, c.to ? c.to->c_str() : nullptr);
     if (c.moves) {
       expect(wait_until([&] { return owner.failures.load() > 0; }, 2000ms),
              std::string(c.what) + ": the stream did not ask to be opened again");
