@@ -2,8 +2,8 @@
 #include "ui/widgets/core/styles.h"
 #include "ui/widgets/gtk/gtk_controls.h"
 #include "ui/widgets/core/contrast.h"
-#include "ui/widgets/gtk/signal_block.h"
-#include "ui/widgets/gtk/text_colour.h"
+#include "ui/widgets/gtk/gtk_signal_block.h"
+#include "ui/widgets/gtk/gtk_text_colour.h"
 
 namespace raziz::ui::gtk {
 

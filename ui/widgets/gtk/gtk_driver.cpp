@@ -9,7 +9,7 @@
 #include "ui/widgets/gtk/gtk_menu.h"
 #include "ui/widgets/gtk/gtk_panel.h"
 #include "ui/widgets/gtk/gtk_window.h"
-#include "ui/widgets/gtk/paint_now.h"
+#include "ui/widgets/gtk/gtk_paint_now.h"
 
 namespace raziz::ui::gtk {
 

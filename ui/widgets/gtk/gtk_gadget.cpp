@@ -3,8 +3,8 @@
 #include "ui/widgets/core/contrast.h"
 #include "ui/widgets/core/geometry.h"
 #include "ui/widgets/core/input.h"
-#include "ui/widgets/gtk/place.h"
-#include "ui/widgets/gtk/text_colour.h"
+#include "ui/widgets/gtk/gtk_place.h"
+#include "ui/widgets/gtk/gtk_text_colour.h"
 
 namespace raziz::ui::gtk {
 

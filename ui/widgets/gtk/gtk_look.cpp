@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "ui/widgets/gtk/program_icons.h"
+#include "ui/widgets/gtk/gtk_program_icons.h"
 
 namespace raziz::ui::gtk {
 

@@ -2,9 +2,9 @@
 
 #include "ui/widgets/core/geometry.h"
 #include "ui/widgets/core/panel_paint.h"
-#include "ui/widgets/gtk/paint_now.h"
-#include "ui/widgets/gtk/place.h"
-#include "ui/widgets/gtk/shared_faces.h"
+#include "ui/widgets/gtk/gtk_paint_now.h"
+#include "ui/widgets/gtk/gtk_place.h"
+#include "ui/widgets/gtk/gtk_shared_faces.h"
 
 namespace raziz::ui::gtk {
 

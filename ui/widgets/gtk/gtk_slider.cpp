@@ -4,7 +4,7 @@
 #include "ui/widgets/core/geometry.h"
 #include "ui/widgets/core/input.h"
 #include "ui/widgets/gtk/gtk_controls.h"
-#include "ui/widgets/gtk/signal_block.h"
+#include "ui/widgets/gtk/gtk_signal_block.h"
 
 namespace raziz::ui::gtk {
 

@@ -3,8 +3,8 @@
 #include "ui/widgets/core/input.h"
 #include "ui/widgets/core/styles.h"
 #include "ui/widgets/gtk/gtk_controls.h"
-#include "ui/widgets/gtk/signal_block.h"
-#include "ui/widgets/gtk/utf8_offsets.h"
+#include "ui/widgets/gtk/gtk_signal_block.h"
+#include "ui/widgets/gtk/gtk_utf8_offsets.h"
 
 namespace raziz::ui::gtk {
 

@@ -8,9 +8,9 @@
 #include "ui/widgets/core/input.h"
 #include "ui/widgets/core/layout_scale.h"
 #include "ui/widgets/core/styles.h"
-#include "ui/widgets/gtk/frame_extents.h"
+#include "ui/widgets/gtk/gtk_frame_extents.h"
 #include "ui/widgets/gtk/gtk_menu.h"
-#include "ui/widgets/gtk/place.h"
+#include "ui/widgets/gtk/gtk_place.h"
 
 namespace raziz::ui::gtk {
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/gtk/shared_faces.h"
+#include "ui/widgets/gtk/gtk_shared_faces.h"
 
 #include <cstdint>
 #include <cstring>

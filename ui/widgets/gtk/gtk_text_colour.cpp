@@ -1,4 +1,4 @@
-#include "ui/widgets/gtk/text_colour.h"
+#include "ui/widgets/gtk/gtk_text_colour.h"
 
 #include <cstdio>
 

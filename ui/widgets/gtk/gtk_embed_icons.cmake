@@ -9,8 +9,8 @@ foreach(icon IN LISTS ICONS)
   string(APPEND entries "      {icon${n}, sizeof icon${n}},\n")
   math(EXPR n "${n} + 1")
 endforeach()
-file(WRITE "${OUTPUT}.tmp" "// Generated from packaging/icons by embed_icons.cmake.
-#include \"ui/widgets/gtk/program_icons.h\"
+file(WRITE "${OUTPUT}.tmp" "// Generated from packaging/icons by gtk_embed_icons.cmake.
+#include \"ui/widgets/gtk/gtk_program_icons.h\"
 
 namespace raziz::ui::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/widgets/gtk/place.h"
+#include "ui/widgets/gtk/gtk_place.h"
 
 namespace raziz::ui::gtk {
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/gtk/frame_extents.h"
+#include "ui/widgets/gtk/gtk_frame_extents.h"
 
 #include <gdk/gdkx.h>
 #include <X11/Xatom.h>
