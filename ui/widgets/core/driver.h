@@ -24,7 +24,7 @@ class TGuiDriver {
   // Sleep until a platform message arrives, then handle what is pending as PollMessages does.
   virtual void WaitMessages() = 0;
 
-  // Paint at once whatever part of the native window (Query(1) of a window) awaits repainting.
+  // Paint at once whatever part of the native window (Query(kOwnWindow) of a window) awaits repainting.
   virtual void RepaintNow(std::intptr_t native_window) = 0;
 
   // Hand a web address to the system's default "open" action (never through a shell command line).

@@ -27,8 +27,8 @@ TGadget::TGadget(int kind, int style_bits) : style(style_bits), kind_(kind) {}
 TGadget::~TGadget() = default;
 
 std::intptr_t TGadget::Query(int which) {
-  if (!alive_ || (which != 1 && which != 2)) return 0;
-  return NativeHandle(which);
+  if (!alive_ || (which != kOwnWindow && which != kClientWindow)) return 0;
+  return NativeHandle(static_cast<WindowHandle>(which));
 }
 
 void TGadget::CleanUp() { Core::Destroy(this); }

@@ -47,6 +47,10 @@ namespace slider_style {  // style & ~3 is the kind; bit 1 (value 1) makes it ho
 constexpr int kScrollBar = 0, kTrackBar = 4, kStepper = 8, kHorizontal = 1;
 }
 
+// What Query(which) asks for: the platform handle of the gadget's own window, or of the window holding its
+// children (a window's or group panel's client area; for every other gadget its own window).
+enum WindowHandle : int { kOwnWindow = 1, kClientWindow = 2 };
+
 // Bits of State().
 enum StateBit : int { kDisabled = 4, kHidden = 8, kChecked = 16, kIndeterminate = 64 };
 
@@ -136,7 +140,7 @@ class TGadget {
                                           // false when an item's parent has no platform menu
   virtual void NativeAccessibleName() {}  // accessible_name() changed
   virtual void NativeDestroy() {}         // destroy the platform widget (its children are already gone)
-  virtual std::intptr_t NativeHandle(int /*which*/) { return 0; }  // 1: own window, 2: client window
+  virtual std::intptr_t NativeHandle(WindowHandle /*which*/) { return 0; }
 
  private:
   friend class Core;  // the creation order, focus and keyboard rules in the core's sources

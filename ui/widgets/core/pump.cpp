@@ -20,7 +20,7 @@ void Wait() {
 
 void pump_and_repaint(TGadget* window) {
   Poll();
-  if (window && window->alive()) Driver().RepaintNow(window->Query(1));
+  if (window && window->alive()) Driver().RepaintNow(window->Query(kOwnWindow));
 }
 
 }  // namespace raziz::ui

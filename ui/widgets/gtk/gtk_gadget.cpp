@@ -89,8 +89,8 @@ void TGtkGadget::NativeDestroy() {
   widget_ = nullptr;
 }
 
-std::intptr_t TGtkGadget::NativeHandle(int which) {
-  if (which == 2 && client_place()) return reinterpret_cast<std::intptr_t>(client_place());
+std::intptr_t TGtkGadget::NativeHandle(WindowHandle which) {
+  if (which == kClientWindow && client_place()) return reinterpret_cast<std::intptr_t>(client_place());
   return reinterpret_cast<std::intptr_t>(widget_);
 }
 

@@ -46,7 +46,7 @@ class TGtkGadget : public TGadget {
   void NativeAccessibleName() override;
   void NativePaint() override { ApplyTextColour(); }
   void NativeDestroy() override;
-  std::intptr_t NativeHandle(int which) override;
+  std::intptr_t NativeHandle(WindowHandle which) override;
 
   // Reports focus given by a click to the core (connected by Adopt for focusable kinds).
   void ReportFocusIn();

@@ -54,8 +54,8 @@ struct MenuEntry {
 
 // What the platform shows for one gadget.
 struct Peer {
-  std::intptr_t handle = 0;         // Query(1)
-  std::intptr_t client_handle = 0;  // Query(2): its own for windows and group panels
+  std::intptr_t handle = 0;         // Query(kOwnWindow)
+  std::intptr_t client_handle = 0;  // Query(kClientWindow): its own for windows and group panels
   bool visible = false;
   bool destroyed = false;
   std::string text;  // title, caption or contents as shown

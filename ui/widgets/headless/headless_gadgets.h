@@ -20,7 +20,9 @@ class HeadlessGadget : public TGadget {
   void NativePaint() override { Repaint(*this); }
   void NativeAccessibleName() override { peer.accessible_name = accessible_name(); }
   void NativeDestroy() override;
-  std::intptr_t NativeHandle(int which) override { return which == 2 ? peer.client_handle : peer.handle; }
+  std::intptr_t NativeHandle(WindowHandle which) override {
+    return which == kClientWindow ? peer.client_handle : peer.handle;
+  }
 
   // Paints the gadget and everything inside it, as a platform repaints a window and its children.
   static void Repaint(TGadget& gadget);

@@ -14,7 +14,7 @@ class TWindowsDesktop final : public TWindowsGadget {
   TWindowsDesktop() : TWindowsGadget(kDesktop, 0) {}
 
  protected:
-  std::intptr_t NativeHandle(int which) override;
+  std::intptr_t NativeHandle(WindowHandle which) override;
 };
 
 class TWindowsWindow final : public TWindowsGadget {

@@ -2,8 +2,8 @@
 
 namespace raziz::ui::win32 {
 
-std::intptr_t TWindowsDesktop::NativeHandle(int which) {
-  return which == 1 || which == 2 ? reinterpret_cast<std::intptr_t>(GetDesktopWindow()) : 0;
+std::intptr_t TWindowsDesktop::NativeHandle(WindowHandle /*which*/) {
+  return reinterpret_cast<std::intptr_t>(GetDesktopWindow());
 }
 
 }  // namespace raziz::ui::win32

@@ -173,10 +173,9 @@ bool TWindowsGadget::AnswerGetObject(WPARAM w, LPARAM l, LRESULT& result) {
 
 void TWindowsGadget::NativeDestroy() { DropWindows(); }
 
-std::intptr_t TWindowsGadget::NativeHandle(int which) {
-  if (which == 1) return reinterpret_cast<std::intptr_t>(hwnd_);
-  if (which == 2) return reinterpret_cast<std::intptr_t>(client_window());
-  return 0;
+std::intptr_t TWindowsGadget::NativeHandle(WindowHandle which) {
+  if (which == kClientWindow) return reinterpret_cast<std::intptr_t>(client_window());
+  return reinterpret_cast<std::intptr_t>(hwnd_);
 }
 
 }  // namespace raziz::ui::win32

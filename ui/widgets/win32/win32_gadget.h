@@ -1,6 +1,6 @@
 #pragma once
-// The base of every Win32 gadget that has platform windows: its own window (Query(1)) and, for windows and
-// group panels, a separate window holding its children (Query(2)).
+// The base of every Win32 gadget that has platform windows: its own window (Query(kOwnWindow)) and, for windows and
+// group panels, a separate window holding its children (Query(kClientWindow)).
 
 #include "ui/widgets/core/gadget.h"
 #include "ui/widgets/win32/win32_api.h"
@@ -62,7 +62,7 @@ class TWindowsGadget : public TGadget {
   void NativeFocus() override;
   void NativeAccessibleName() override;
   void NativeDestroy() override;
-  std::intptr_t NativeHandle(int which) override;
+  std::intptr_t NativeHandle(WindowHandle which) override;
 
   HWND hwnd_ = nullptr;
   HWND client_ = nullptr;
