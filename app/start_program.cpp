@@ -22,7 +22,7 @@ void start_program(Program& program, ui::TGuiDriver& driver, const ProgramOption
   program.about_item = ui::NewMenuItem("About", kAboutTag, program.file_menu, 0, 0);
   program.exit_item = ui::NewMenuItem("Exit", kExitTag, program.file_menu, 0, 0);
   program.main_window->UpdateMenu();
-  program.main_window->Activate(0);
+  program.main_window->Activate(ui::kActivateAndFocus);
 
   program.strips = build_strips(program.main_window);
   ui::pump_and_repaint(program.main_window);

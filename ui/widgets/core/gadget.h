@@ -51,6 +51,10 @@ constexpr int kScrollBar = 0, kTrackBar = 4, kStepper = 8, kHorizontal = 1;
 // children (a window's or group panel's client area; for every other gadget its own window).
 enum WindowHandle : int { kOwnWindow = 1, kClientWindow = 2 };
 
+// Activate's argument. The program passes 0 and no other value means anything: every call makes the window
+// active and gives the focus to its first tab stop (or, on a control, to the control).
+enum ActivateHow : int { kActivateAndFocus = 0 };
+
 // Bits of State().
 enum StateBit : int { kDisabled = 4, kHidden = 8, kChecked = 16, kIndeterminate = 64 };
 
