@@ -31,7 +31,7 @@ void name_for_screen_readers(ChannelStrip& strip, const StripPlace& band) {
 
 void build_column(ChannelStrip& strip, TGadget* main_window, const StripPlace& band, int band_index) {
   strip.group_panel = ui::NewPanel(band.x, -6, 88, 480, main_window, ui::panel_style::kGroup, "");
-  ui::SetGadgetColor(strip.group_panel, 192, 192, 192, 1);
+  ui::SetGadgetColor(strip.group_panel, 192, 192, 192, ui::kBackgroundColor);
 
   strip.lamp = ui::NewPanel(14, 0, 50, 50, strip.group_panel, ui::panel_style::kPlain, " ");
   show_lamp(strip, kGreenLamp);

@@ -114,9 +114,9 @@ int ButtonState(TGadget* button) {
   return 0;
 }
 
-void SetGadgetColor(TGadget* gadget, int red, int green, int blue, int flag) {
+void SetGadgetColor(TGadget* gadget, int red, int green, int blue, int target) {
   if (!gadget) return;
-  if (flag == 1) {
+  if (target == kBackgroundColor) {
     gadget->SetColor(red, green, blue);
   } else {
     gadget->SetTextColor(red, green, blue);

@@ -55,6 +55,9 @@ enum WindowHandle : int { kOwnWindow = 1, kClientWindow = 2 };
 // active and gives the focus to its first tab stop (or, on a control, to the control).
 enum ActivateHow : int { kActivateAndFocus = 0 };
 
+// Which colour SetGadgetColor sets; any value but kBackgroundColor sets the text colour.
+enum ColorTarget : int { kTextColor = 0, kBackgroundColor = 1 };
+
 // Bits of State().
 enum StateBit : int { kDisabled = 4, kHidden = 8, kChecked = 16, kIndeterminate = 64 };
 
@@ -196,7 +199,7 @@ TGadget* NewMenuItem(std::string_view text, int tag, TGadget* parent, int hot_ke
 // A check box's state as the program reads it: -1 indeterminate, 1 checked, 0 otherwise.
 int ButtonState(TGadget* button);
 
-// The colour call the program uses: SetColor when flag is 1, SetTextColor otherwise.
-void SetGadgetColor(TGadget* gadget, int red, int green, int blue, int flag);
+// The colour call the program uses: SetColor for kBackgroundColor, SetTextColor otherwise.
+void SetGadgetColor(TGadget* gadget, int red, int green, int blue, int target);
 
 }  // namespace raziz::ui
