@@ -74,6 +74,18 @@ TEST_F(MenuTest, ChoosingALeafRaisesMenuActionWithItsTagAndAMenuRaisesNothing) {
   }
 }
 
+TEST_F(MenuTest, AnItemKeepsItsTagWhenItsStyleFieldIsWritten) {
+  win->UpdateMenu();
+  Drain();
+  exit->style = 7;  // the field is public; the tag it was created with must not follow it
+  user.choose_menu(exit);
+  const std::vector<TEvent> got = RunScript();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].data, 300);
+  EXPECT_EQ(help->style, 100);
+  EXPECT_EQ(win->tag(), 0);
+}
+
 TEST_F(MenuTest, ABarThePlatformCannotBuildEndsTheProcessWithTheMessage) {
   driver.FailMenuBars(true);
   EXPECT_EXIT(win->UpdateMenu(), ::testing::ExitedWithCode(255),

@@ -22,7 +22,7 @@ bool HoldsText(int kind) { return kind == kTextField || kind == kTextArea; }
 
 }  // namespace
 
-TGadget::TGadget(int kind, int style_bits) : style(style_bits), kind_(kind) {}
+TGadget::TGadget(int kind, int style_bits) : style(style_bits), kind_(kind), tag_(kind == kMenuItem ? style_bits : 0) {}
 
 TGadget::~TGadget() = default;
 

@@ -121,7 +121,7 @@ class TGadget {
   int slider_last() const { return slider_last_; }          // last value set or reported
   int selection_start() const { return selection_start_; }  // text field and text area, in bytes
   int selection_end() const { return selection_end_; }      // the caret
-  int tag() const { return style; }                         // a menu item's tag
+  int tag() const { return tag_; }                          // a menu item's tag; 0 for other kinds
   TGadget* menu_root() const { return menu_root_; }         // a window's menu root, once made
   TGadget* focus() const { return focus_; }                 // a window's focused gadget; null: the window itself
   TGadget* window();                                        // the top-level window holding this gadget
@@ -161,6 +161,7 @@ class TGadget {
   friend void input::WindowSized(TGadget*, int, int);
 
   const int kind_;
+  const int tag_;  // a menu item's style argument, kept apart so that the item keeps it for life
   bool alive_ = true;
   bool raises_events_ = false;
   std::string text_;
