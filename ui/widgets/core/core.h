@@ -88,8 +88,4 @@ class Core {
   static void MoveThumb(TGadget* slider, int position);
 };
 
-// Slider mapping shared by the slider operations and the input handling.
-int SliderValueAt(const TGadget& slider, int position);
-int SliderPositionFor(const TGadget& slider, long long value);
-
 }  // namespace raziz::ui

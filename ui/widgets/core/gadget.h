@@ -96,6 +96,7 @@ class TGadget {
   virtual void SetHotKey(int key, int modifiers);
   virtual TGadget* GetMenu();
   virtual void UpdateMenu();
+  // A slider's range and value: SetProp moves the thumb to a value, GetProp reads the value at the thumb.
   virtual void SetRange(int min, int max);
   virtual void SetProp(int value);
   virtual int GetProp();
@@ -118,6 +119,7 @@ class TGadget {
   int slider_min() const { return slider_min_; }
   int slider_max() const { return slider_max_; }
   int slider_position() const { return slider_position_; }  // the platform's p, counted from the top
+  int slider_value() const;                                 // the value at the thumb
   int slider_last() const { return slider_last_; }          // last value set or reported
   int selection_start() const { return selection_start_; }  // text field and text area, in bytes
   int selection_end() const { return selection_end_; }      // the caret

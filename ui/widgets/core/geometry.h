@@ -66,4 +66,9 @@ Size ClientSizeFor(const TGadget& window, const Decorations& decorations);
 // Tick marks stay on a slider only when neighbouring ticks lie at least 4 units apart along its length.
 bool SliderShowsTicks(const TGadget& slider);
 
+// A slider's value at the platform's thumb position p (counted from the top of a vertical slider), and the
+// position, inside the range, where the thumb for a value stands.
+int SliderValueAt(const TGadget& slider, int position);
+int SliderPositionFor(const TGadget& slider, long long value);
+
 }  // namespace raziz::ui

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/widgets/core/core.h"
+#include "ui/widgets/core/geometry.h"
 
 namespace raziz::ui {
 
@@ -41,9 +42,11 @@ void TGadget::SetProp(int value) {
   NativeSlider();
 }
 
+int TGadget::slider_value() const { return SliderValueAt(*this, slider_position_); }
+
 int TGadget::GetProp() {
   if (kind_ != kSlider) return 0;
-  return SliderValueAt(*this, slider_position_);
+  return slider_value();
 }
 
 void input::SliderMoved(TGadget* slider, int position) {

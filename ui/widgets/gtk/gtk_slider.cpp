@@ -8,21 +8,13 @@
 
 namespace raziz::ui::gtk {
 
-// The core works with the platform position p, counted from the top of a vertical slider, and maps it to
-// the value (min + max - p). GTK's scale is inverted instead, so that its own value, the one a screen
-// reader announces, is the slider's value with the maximum at the top.
-namespace {
-
-int gtk_value_for(const TGadget& slider, int position) {
-  const bool vertical = !IsHorizontal(slider);
-  return vertical ? slider.slider_min() + slider.slider_max() - position : position;
-}
-
-}  // namespace
+// The core works with the platform position p, counted from the top of a vertical slider. GTK's scale is
+// inverted instead, so that its own value, the one a screen reader announces, is the slider's value with the
+// maximum at the top: the driver hands GTK the value and the core the position.
 
 void TGtkSlider::NativeCreate() {
   const bool horizontal = IsHorizontal(*this);
-  GtkAdjustment* adj = gtk_adjustment_new(gtk_value_for(*this, slider_position()), slider_min(), slider_max(), 1, 1, 0);
+  GtkAdjustment* adj = gtk_adjustment_new(slider_value(), slider_min(), slider_max(), 1, 1, 0);
   GtkWidget* scale = gtk_scale_new(horizontal ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, adj);
   gtk_range_set_inverted(GTK_RANGE(scale), !horizontal);
   gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
@@ -53,9 +45,8 @@ void TGtkSlider::NativeCreate() {
 
 void TGtkSlider::Report() {
   if (!raises_events()) return;
-  // The mapping is its own inverse.
-  input::SliderMoved(this,
-                     gtk_value_for(*this, static_cast<int>(std::lround(gtk_range_get_value(GTK_RANGE(widget_))))));
+  const long long value = std::lround(gtk_range_get_value(GTK_RANGE(widget_)));
+  input::SliderMoved(this, SliderPositionFor(*this, value));
 }
 
 void TGtkSlider::NativeGeometry() {
@@ -68,8 +59,7 @@ void TGtkSlider::NativeSlider() {
   const int lo = slider_min(), hi = std::max(slider_max(), slider_min());
   // The groove pages a fifth of the range towards a click, as Page Up and Page Down do.
   GtkAdjustment* adj = gtk_range_get_adjustment(GTK_RANGE(widget_));
-  gtk_adjustment_configure(adj, std::clamp(gtk_value_for(*this, slider_position()), lo, hi), lo, hi, 1,
-                           std::max(1, (hi - lo) / 5), 0);
+  gtk_adjustment_configure(adj, std::clamp(slider_value(), lo, hi), lo, hi, 1, std::max(1, (hi - lo) / 5), 0);
   ApplyTicks();
 }
 
