@@ -4,10 +4,11 @@
 #include <system_error>
 
 #include "app/program.h"
+#include "raziz/version.h"
 #include "ui/widgets/gtk/gtk_driver.h"
 
 int main() {
-  auto driver = raziz::ui::gtk::TGtkGUIDriver::Open();
+  auto driver = raziz::ui::gtk::TGtkGUIDriver::Open(RAZIZ_APP_ID);
   if (!driver) {
     std::fputs("raziz: cannot open a display\n", stderr);
     return 1;

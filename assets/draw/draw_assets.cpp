@@ -1,13 +1,17 @@
 // Draws every picture Raziz ships: the two lamps and the slider backdrop, at their own size and at twice
-// it, into the assets folder, the program's icon into the packaging folder. The outputs are committed;
+// it, into the assets folder, the program's icon (pictures of each size and a scalable drawing) into the
+// packaging folder. The outputs are committed;
 // run this only to change them (scripts/draw-assets).
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "assets/draw/emblem.h"
+#include "assets/draw/emblem_svg.h"
 #include "assets/draw/ico_file.h"
 #include "assets/draw/lamp.h"
 #include "assets/draw/png_file.h"
@@ -35,10 +39,14 @@ int main(int argc, char** argv) {
         draw::write_png((assets / "rosso@2x.png").string(), draw::draw_lamp(draw::LampColour::red, 2),
                         draw::Channels::rgba);
         draw::write_png((assets / "slider@2x.png").string(), draw::draw_slider_backdrop(2), draw::Channels::rgb);
-        for (int size : {32, 48, 128, 256}) {
+        // The sizes a desktop's icon theme looks for first, and one it scales for the rest.
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             const std::string name = "raziz-" + std::to_string(size) + ".png";
             draw::write_png((packaging / "icons" / name).string(), draw::draw_emblem(size), draw::Channels::rgba);
         }
+        const std::filesystem::path svg = packaging / "icons" / "raziz.svg";
+        std::ofstream(svg, std::ios::binary) << draw::emblem_svg();
+        if (!std::ifstream(svg)) throw std::runtime_error("cannot write " + svg.string());
         draw::write_ico_24bit((packaging / "windows" / "raziz.ico").string(), draw::draw_emblem(32));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "draw-assets: %s\n", e.what());

@@ -32,12 +32,15 @@ namespace {
 
 using Events = std::vector<TEvent>;
 
+// Reverse-DNS, so that GTK's habit of capitalising the class would show.
+constexpr const char* kTestAppId = "org.example.raziz-gtk-test";
+
 class GtkDriverTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     desktop_ = new test::PrivateDesktop(test::PrivateDesktop::Kind::x11);
     if (!desktop_->start()) return;
-    driver_ = gtk::TGtkGUIDriver::Open().release();  // GTK stays open for the process
+    driver_ = gtk::TGtkGUIDriver::Open(kTestAppId).release();  // GTK stays open for the process
     if (driver_) StartWidgets(*driver_);
   }
   static void TearDownTestSuite() {
@@ -172,6 +175,22 @@ TEST_F(GtkDriverTest, ANewWindowRaisesOnlyItsActivation) {
   EXPECT_EQ(moved[0].y, 128);
 
   for (TGadget* w : windows) w->CleanUp();
+  Pump(0.3);
+}
+
+// A dock pairs a window with its menu entry through both halves of WM_CLASS (StartupWMClass names the
+// class); GTK would otherwise send the class capitalised.
+TEST_F(GtkDriverTest, AWindowsClassAndInstanceAreBothTheAppIdUnchanged) {
+  auto [window, events] = ShowWindow(100, 100, 200, 150);
+  GtkWidget* top = reinterpret_cast<GtkWidget*>(window->Query(1));
+  XClassHint hint{};
+  ASSERT_NE(XGetClassHint(user_, GDK_WINDOW_XID(gtk_widget_get_window(top)), &hint), 0);
+  const std::string instance = hint.res_name ? hint.res_name : "", klass = hint.res_class ? hint.res_class : "";
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  EXPECT_EQ(instance, kTestAppId);
+  EXPECT_EQ(klass, kTestAppId);
+  window->CleanUp();
   Pump(0.3);
 }
 

@@ -31,7 +31,7 @@ void Pump(double seconds) {
 TEST(GtkOnWayland, TheClientAreaIsTheOuterFrameLessGtksOwnTitleBarAndTheMenuBarButHoldsTheLayout) {
   test::PrivateDesktop desktop(test::PrivateDesktop::Kind::wayland);
   ASSERT_TRUE(desktop.start()) << desktop.log();
-  auto driver = gtk::TGtkGUIDriver::Open();
+  auto driver = gtk::TGtkGUIDriver::Open("org.example.raziz-gtk-test");
   ASSERT_NE(driver, nullptr);
   StartWidgets(*driver);
 

@@ -95,10 +95,11 @@ class Desktop:
         GDK_BACKEND, WINEPREFIX...). Merged over the work environment and the sound server's."""
         raise NotImplementedError
 
-    def launch(self, program, env, cwd, wrapper=()):
+    def launch(self, program, env, cwd, wrapper=(), args=()):
         """Starts the program and returns its processes.Process. program: path of the executable (a Linux
         program, or an .exe under wine). env: the complete extra environment (sound server, accessibility
-        buses). cwd: the folder it starts in. wrapper: argv put before the program (strace...)."""
+        buses). cwd: the folder it starts in. wrapper: argv put before the program (strace...); args: argv
+        after it."""
         raise NotImplementedError
 
     def register_url_handler(self, log):
@@ -139,6 +140,16 @@ class Desktop:
     def has_icon(self, window):
         """None if the window shows the program's icon where this desktop shows one, else what was seen."""
         raise Unsupported("%s cannot read a window's icon" % self.name)
+
+    def identity_env(self):
+        """Variables a program needs for app_identity to read what it told the desktop. Optional."""
+        return {}
+
+    def app_identity(self, window, process):
+        """The names by which the window tells the desktop which program and menu entry it belongs to, as
+        {what: name} ("app_id" on Wayland, "WM_CLASS instance" and "WM_CLASS class" on X11). The program was
+        started with identity_env."""
+        raise Unsupported("%s has no menu-entry identity to read" % self.name)
 
     def raise_window(self, window):
         """Brings the window to the front (clicks on another window may have covered it). Optional."""

@@ -22,7 +22,8 @@ from .processes import Work
 from .sound_server import SoundServer
 
 REPO = Path(__file__).resolve().parents[3]
-APP_NAME = "raziz"
+# The name the program registers with the accessibility bus: GTK gives its program name, the desktop id.
+APP_NAME = "com.riduvoaudio.raziz"
 # A wake-up this late on a CPU can run a 16 ms sound queue dry (what it holds varies between 11 and 16 ms),
 # whatever the program does.
 STALL_MS = 6

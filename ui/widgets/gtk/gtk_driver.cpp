@@ -13,11 +13,14 @@
 
 namespace raziz::ui::gtk {
 
-std::unique_ptr<TGtkGUIDriver> TGtkGUIDriver::Open() {
-  // The window manager groups and names our windows by this (WM_CLASS); there is no argv to take it from.
-  g_set_prgname("raziz");
+std::unique_ptr<TGtkGUIDriver> TGtkGUIDriver::Open(const char* app_id) {
+  // GTK sends the program name as the Wayland app_id and as WM_CLASS's instance, and its start-up sets the
+  // class to the name capitalised; a dock matches them against the menu entry's file name and its
+  // StartupWMClass, so all of them carry the id unchanged, the class set once GTK has started.
+  g_set_prgname(app_id);
   g_set_application_name("Raziz");
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  gdk_set_program_class(app_id);
   // Making the font map sets fontconfig loading off on a thread of its own; begun now, it overlaps the
   // program's audio start instead of holding up the first window's text.
   pango_cairo_font_map_get_default();

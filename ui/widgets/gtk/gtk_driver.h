@@ -23,8 +23,9 @@ namespace raziz::ui::gtk {
 
 class TGtkGUIDriver : public TGuiDriver {
  public:
-  // Connects to the display; null when there is none.
-  static std::unique_ptr<TGtkGUIDriver> Open();
+  // Connects to the display; null when there is none. app_id is the name the desktop knows the program
+  // by (its menu entry's file name without .desktop): windows carry it as their app_id and WM_CLASS.
+  static std::unique_ptr<TGtkGUIDriver> Open(const char* app_id);
 
   TGadget* MakeGadget(int kind, int style) override;
   void PollMessages() override;

@@ -5,6 +5,7 @@ packaged. So every user action goes through the accessible objects GTK exports (
 values), and keys cannot be pressed at all. The compositor places windows itself; where they ended up is
 read from its scene graph (weston-debug), which with the accessible extents (relative to each window's
 own surface on Wayland) gives screen positions for screenshots."""
+import re
 import shutil
 import tempfile
 from pathlib import Path
@@ -106,8 +107,21 @@ class Wayland(Desktop):
         env.update(self.options.get("env", {}))
         return env
 
-    def launch(self, program, env, cwd, wrapper=()):
-        return self.work.spawn("raziz", [*wrapper, str(program)], env=dict(env, **self.program_env()), cwd=cwd)
+    def launch(self, program, env, cwd, wrapper=(), args=()):
+        return self.work.spawn("raziz", [*wrapper, str(program), *args], env=dict(env, **self.program_env()),
+                               cwd=cwd)
+
+    def identity_env(self):
+        # The client library prints each request it sends on standard error, set_app_id among them.
+        return {"WAYLAND_DEBUG": "client"}
+
+    def app_identity(self, window, process):
+        sent = re.findall(r'\.set_app_id\("([^"]*)"\)', process.log_text())
+        if not sent:
+            raise DesktopError("the program sent no set_app_id request (WAYLAND_DEBUG=client printed none)")
+        if len(set(sent)) != 1:
+            raise DesktopError("the program sent several app_ids: %s" % sorted(set(sent)))
+        return {"app_id": sent[0]}
 
     def program_stopped(self, process):
         self.main_windows.pop(process.pid, None)

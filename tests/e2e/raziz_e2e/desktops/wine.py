@@ -128,9 +128,9 @@ class Wine(X11):
             self.wine("wine", "reg", "add", r"HKCR\%s\shell\open\command" % scheme, "/ve", "/d",
                       r"C:\windows\system32\cmd.exe /c echo %%1>>%s" % dos, "/f")
 
-    def launch(self, program, env, cwd, wrapper=()):
+    def launch(self, program, env, cwd, wrapper=(), args=()):
         # Started from another folder, as from a shortcut: the program finds its images itself.
-        return self.work.spawn("raziz", ["nice", "-n", NICE, *wrapper, "wine", str(program)],
+        return self.work.spawn("raziz", ["nice", "-n", NICE, *wrapper, "wine", str(program), *args],
                                env=dict(env, **self.program_env()), cwd=cwd)
 
     # --- windows ---------------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ class X11(Desktop):
     name = "x11"
     capabilities = frozenset({"positions", "pointer", "keys", "screenshots", "accessibility", "icon", "linux",
                               "xtest"})
+    # A pattern xdotool matches against the class of WM_CLASS (the program's id).
     window_class = "raziz"
 
     def __init__(self, work, options=None):
@@ -85,8 +86,9 @@ class X11(Desktop):
         env.update(self.options.get("env", {}))
         return env
 
-    def launch(self, program, env, cwd, wrapper=()):
-        return self.work.spawn("raziz", [*wrapper, str(program)], env=dict(env, **self.program_env()), cwd=cwd)
+    def launch(self, program, env, cwd, wrapper=(), args=()):
+        return self.work.spawn("raziz", [*wrapper, str(program), *args], env=dict(env, **self.program_env()),
+                               cwd=cwd)
 
     # --- windows ---------------------------------------------------------------------------------------
 
@@ -146,6 +148,13 @@ class X11(Desktop):
     def has_icon(self, window):
         out = self.x("xprop", "-id", str(window.id), "_NET_WM_ICON").stdout
         return None if "Icon (" in out else "window %s has no icon: %s" % (window.id, out.strip()[:200])
+
+    def app_identity(self, window, process):
+        out = self.x("xprop", "-id", str(window.id), "WM_CLASS").stdout
+        names = re.findall(r'"((?:[^"\\]|\\.)*)"', out)
+        if len(names) != 2:
+            raise DesktopError("window %s has no WM_CLASS: %s" % (window.id, out.strip()))
+        return {"WM_CLASS instance": names[0], "WM_CLASS class": names[1]}
 
     def raise_window(self, window):
         self.x("xdotool", "windowactivate", "--sync", str(window.id))
