@@ -10,7 +10,7 @@ namespace raziz {
 struct ToneSpec {
   float hz = 0.0f;
   float waveform = 0.0f;  // the mixer's waveform value: 0 sine, 1 square, 4 triangle
-  float level = 0.0f;     // passed to the channel as given; the mixer clamps what it plays
+  float level = 0.0f;     // 0 to 1, the peak of a sine
 };
 
 struct RenderOptions {
@@ -20,10 +20,11 @@ struct RenderOptions {
   std::vector<double> toggles;  // seconds, in the order given
   std::string wav_path;         // empty: raw float32 little-endian stereo to standard output
   bool help = false;
+  bool version = false;
 };
 
 // args excludes the program name. On a bad argument returns nothing and sets error to one line
-// naming it.
+// naming it (without the program's name or the pointer to --help, which the caller adds).
 std::optional<RenderOptions> parse_render_args(std::span<const std::string> args, std::string& error);
 
 extern const char* const kRenderUsage;

@@ -8,28 +8,39 @@
 #include "audio/mixer/mixer.h"
 #include "audio/render/render_args.h"
 #include "audio/render/sample_sink.h"
+#include "raziz/version.h"
 
 namespace mx = raziz::mixer;
+
+namespace {
+
+// One line on standard error; every one points at the usage, whatever went wrong.
+int fail(int status, const std::string& message) {
+  std::fprintf(stderr, "raziz-render: %s; see --help\n", message.c_str());
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const auto options = raziz::parse_render_args(args, error);
-  if (!options) {
-    std::fprintf(stderr, "raziz-render: %s\n", error.c_str());
-    return 2;
-  }
+  if (!options) return fail(2, error);
   if (options->help) {
     std::fputs(raziz::kRenderUsage, stdout);
     return 0;
   }
+  if (options->version) {
+    std::puts("raziz-render " RAZIZ_VERSION);
+    return 0;
+  }
+  if (options->wav_path.empty() && raziz::SampleSink::standard_output_is_terminal())
+    return fail(2, "standard output is a terminal: give --wav FILE or send the raw samples to a file or pipe");
 
   const auto frames = static_cast<std::uint64_t>(std::llround(options->seconds * options->rate));
   raziz::SampleSink sink(options->wav_path, options->rate, frames);
-  if (!sink.ok()) {
-    std::fprintf(stderr, "raziz-render: --wav: cannot write '%s'\n", options->wav_path.c_str());
-    return 1;
-  }
+  if (!sink.ok()) return fail(1, "--wav: cannot write '" + options->wav_path + "'");
 
   mx::System* system = nullptr;
   mx::System_Create(&system);
@@ -74,10 +85,8 @@ int main(int argc, char** argv) {
   }
   mx::System_Close(system);
   mx::System_Release(system);
-  if (!sink.finish()) {
-    std::fprintf(stderr, "raziz-render: %s: write failed\n",
-                 options->wav_path.empty() ? "stdout" : options->wav_path.c_str());
-    return 1;
-  }
+  if (!sink.finish())
+    return fail(1, (options->wav_path.empty() ? std::string("standard output") : "'" + options->wav_path + "'") +
+                       ": write failed");
   return 0;
 }

@@ -14,6 +14,9 @@ class SampleSink {
   SampleSink(const SampleSink&) = delete;
   SampleSink& operator=(const SampleSink&) = delete;
 
+  // Raw samples would only garble a terminal, so the program refuses to write them to one.
+  static bool standard_output_is_terminal();
+
   bool ok() const { return file_ != nullptr && !failed_; }
   void write(const float* interleaved_stereo, int frames);
   // Flushes and closes; false if anything failed to be written.

@@ -22,7 +22,7 @@ TEST(RenderArgs, DefaultsAndAFullCommandLine) {
   EXPECT_TRUE(defaults->tones.empty());
   EXPECT_TRUE(defaults->wav_path.empty());
 
-  const auto full = parse({"--rate", "44100", "--seconds", "2.5", "--tone", "1000:sine:0.5", "--tone", "630:square:1.5",
+  const auto full = parse({"--rate", "44100", "--seconds", "2.5", "--tone", "1000:sine:0.5", "--tone", "630:square:1",
                            "--tone", "3150:triangle:0", "--toggle", "0.5", "--toggle", "1", "--wav", "out.wav"},
                           error);
   ASSERT_TRUE(full) << error;
@@ -33,7 +33,7 @@ TEST(RenderArgs, DefaultsAndAFullCommandLine) {
   EXPECT_EQ(full->tones[0].waveform, 0.0f);
   EXPECT_EQ(full->tones[0].level, 0.5f);
   EXPECT_EQ(full->tones[1].waveform, 1.0f);
-  EXPECT_EQ(full->tones[1].level, 1.5f);
+  EXPECT_EQ(full->tones[1].level, 1.0f);
   EXPECT_EQ(full->tones[2].waveform, 4.0f);
   EXPECT_EQ(full->toggles, (std::vector<double>{0.5, 1.0}));
   EXPECT_EQ(full->wav_path, "out.wav");
@@ -60,6 +60,9 @@ TEST(RenderArgs, BadArgumentsAreNamedInOneLine) {
       {{"--tone", "1000:sine:"}, "--tone"},
       {{"--tone", "1000:sine:1:2"}, "--tone"},
       {{"--tone", ":sine:1"}, "--tone"},
+      {{"--tone", "1000:sine:50"}, "--tone"},
+      {{"--tone", "1000:sine:1.0001"}, "--tone"},
+      {{"--tone", "1000:sine:-0.5"}, "--tone"},
       {{"--toggle", "-1"}, "--toggle"},
       {{"--toggle", ""}, "--toggle"},
       {{"--wav", ""}, "--wav"},
@@ -73,6 +76,28 @@ TEST(RenderArgs, BadArgumentsAreNamedInOneLine) {
     EXPECT_EQ(error.rfind(c.named, 0), 0u) << "error '" << error << "' should start with " << c.named;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
+}
+
+TEST(RenderArgs, ALevelBeyondFullScaleIsRefusedNotClamped) {
+  std::string error;
+  for (const char* level : {"0", "0.5", "1"}) {
+    const auto accepted = parse({"--tone", std::string("1000:sine:") + level}, error);
+    ASSERT_TRUE(accepted) << level << ": " << error;
+  }
+  EXPECT_FALSE(parse({"--tone", "500:square:50", "--seconds", "2"}, error));
+  EXPECT_NE(error.find("'500:square:50'"), std::string::npos) << error;
+  EXPECT_NE(error.find("0 to 1"), std::string::npos) << error;
+}
+
+TEST(RenderArgs, HelpAndVersionAreFlags) {
+  std::string error;
+  const auto version = parse({"--version"}, error);
+  ASSERT_TRUE(version) << error;
+  EXPECT_TRUE(version->version);
+  EXPECT_FALSE(version->help);
+  const auto help = parse({"-h"}, error);
+  ASSERT_TRUE(help) << error;
+  EXPECT_TRUE(help->help);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The raziz-render program itself: a WAV file with the tone and its toggles, raw output, exit codes.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "raziz/version.h"
 
 namespace raziz::test {
 namespace {
@@ -75,13 +79,90 @@ TEST(RenderCli, WritesRawStereoFloatsToStandardOutput) {
   EXPECT_NEAR(peak(samples, 1000, 4410), 0.25, 1e-3);
 }
 
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 TEST(RenderCli, BadArgumentsExitWithStatus2AndOneLine) {
   for (const char* args : {"--tone 1000:sine", "--rate x", "--bogus", "--seconds"}) {
     std::string out;
     EXPECT_EQ(run(args, &out), 2) << args;
     EXPECT_EQ(out.find("raziz-render: "), 0u) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    EXPECT_TRUE(ends_with(out, "; see --help\n")) << out;
   }
+}
+
+TEST(RenderCli, ALevelAboveFullScaleIsAnErrorAndWritesNothing) {
+  const std::string path = ::testing::TempDir() + "raziz-render-level.wav";
+  std::remove(path.c_str());
+  std::string out;
+  EXPECT_EQ(run("--tone 1000:sine:50 --wav " + path, &out), 2);
+  EXPECT_NE(out.find("--tone"), std::string::npos) << out;
+  EXPECT_NE(out.find("1000:sine:50"), std::string::npos) << out;
+  EXPECT_TRUE(ends_with(out, "; see --help\n")) << out;
+  EXPECT_FALSE(std::ifstream(path).good()) << "a file was written";
+}
+
+TEST(RenderCli, AFileThatCannotBeWrittenFailsWithStatus1) {
+  std::string out;
+  EXPECT_EQ(run("--tone 1000:sine:0.5 --wav /nonexistent-folder/x.wav", &out), 1);
+  EXPECT_NE(out.find("/nonexistent-folder/x.wav"), std::string::npos) << out;
+  EXPECT_TRUE(ends_with(out, "; see --help\n")) << out;
+}
+
+TEST(RenderCli, VersionAndHelpAnswerOnStandardOutput) {
+  std::string out;
+  EXPECT_EQ(run("--version", &out), 0);
+  EXPECT_EQ(out, "raziz-render " RAZIZ_VERSION "\n");
+  EXPECT_EQ(run("--help", &out), 0);
+  EXPECT_EQ(out.find("usage: raziz-render"), 0u) << out;
+  EXPECT_NE(out.find("--version"), std::string::npos) << out;
+}
+
+// Raw samples on a terminal are only noise: refused, where a pipe (above) gets them.
+TEST(RenderCli, RefusesToWriteRawSamplesToATerminal) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    execl(RAZIZ_RENDER, RAZIZ_RENDER, "--seconds", "1", "--tone", "1000:sine:0.5", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(out.find("terminal"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 200u) << "samples reached the terminal";
+}
+
+// A 4.6 GB file: only its header is read (the program ends on the closed pipe), and sox reads its length.
+TEST(RenderCli, AFilePastFourGibIsWrittenAsRf64) {
+  const std::string command = std::string(RAZIZ_RENDER) + " --seconds 12000 --tone 1000:sine:0.5 --wav /dev/stdout";
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string head(4096, '\0');
+  head.resize(fread(head.data(), 1, head.size(), pipe));
+  pclose(pipe);
+  ASSERT_GE(head.size(), 4096u);
+  EXPECT_EQ(head.substr(0, 4), "RF64");
+  EXPECT_EQ(head.substr(8, 8), "WAVEds64");
+
+  const std::string path = ::testing::TempDir() + "raziz-render-rf64-head.wav";
+  std::ofstream(path, std::ios::binary).write(head.data(), static_cast<std::streamsize>(head.size()));
+  FILE* soxi = popen(("soxi -s " + path + " 2>&1").c_str(), "r");
+  ASSERT_NE(soxi, nullptr);
+  char line[256] = {};
+  const bool got = fgets(line, sizeof line, soxi) != nullptr;
+  pclose(soxi);
+  std::remove(path.c_str());
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::string(line), "576000000\n");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(std::isfinite(options->seconds) && options->seconds > 0 && options->seconds <= 86400);
   FUZZ_CHECK(options->tones.size() <= 4096);
   for (const raziz::ToneSpec& tone : options->tones) {
-    FUZZ_CHECK(std::isfinite(tone.hz) && std::isfinite(tone.level));
+    FUZZ_CHECK(std::isfinite(tone.hz) && tone.level >= 0.0f && tone.level <= 1.0f);
     FUZZ_CHECK(tone.waveform == 0.0f || tone.waveform == 1.0f || tone.waveform == 4.0f);
   }
   for (double t : options->toggles) FUZZ_CHECK(std::isfinite(t) && t >= 0 && t <= 86400);

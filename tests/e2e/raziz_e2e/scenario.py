@@ -113,6 +113,17 @@ def names_its_menu_entry(run):
     run.end_program()
 
 
+@check("an unknown option is named in one line on standard error and the program starts as usual",
+       needs={"linux"})
+def unknown_option(run):
+    app = run.fresh(args=["--no-such-option"])
+    warnings = [line for line in app.process.log_text().splitlines() if "--no-such-option" in line]
+    expect(warnings == ["raziz: ignoring unknown option '--no-such-option'; see --help"],
+           "the program said: %s" % (app.process.log_text()[-1000:] or "nothing"))
+    expect(app.running(), "the program ended")
+    run.end_program()
+
+
 @check("without a display it says so and ends with status 1", needs={"linux"})
 def no_display(run):
     env = run.work.environment(dict(run.program_env(), DISPLAY=None, WAYLAND_DISPLAY=None))
