@@ -24,9 +24,12 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # libpulse is opened when the sound starts, not linked, so the library scan above does not find it.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0")
+  # Depends and Recommends come from linux/package_dependencies.cmake, which CPack reads as it packs.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/linux/package_dependencies.cmake)
+  set(CPACK_RAZIZ_BINARY_DIR ${CMAKE_BINARY_DIR})
+  set(CPACK_RAZIZ_PROGRAMS ${CMAKE_BINARY_DIR}/raziz ${CMAKE_BINARY_DIR}/raziz-render)
+  set(CPACK_RAZIZ_MODULE ${CMAKE_BINARY_DIR}/modules/raziz-rtaudio.so)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Raziz plays test tones for people who test loudspeakers, rooms, hearing and
 audio chains. Its window holds nine channel strips, one for each third-octave
 band from 500 Hz to 3150 Hz. Each strip switches a continuous tone on and off,

@@ -29,15 +29,60 @@ summary() {
 # "PATH TYPE LINK" for every file and link below a folder, directories left out.
 tree_of() { (cd "$1" && find . ! -type d -printf '%P %y %l\n' | sort); }
 
+# lintian with its informational and pedantic tags too. One tag is expected, and only that one:
+# image-file-in-usr-lib, for the lamps and slider backdrops in /usr/lib/raziz/. The program reads its images
+# from the folder that holds it, wherever that is, which is what keeps the .deb, the tarball and an install
+# into any prefix one layout; /usr/share would need a second place to look, for this package alone.
 deb_is_clean() {
-  local deb=$1 tree=$2 report
-  report=$(lintian --fail-on error --pedantic "$deb" 2>&1 | grep -v 'running with root privileges') ||
-    { echo "$report"; return 1; }
-  [ -z "$report" ] || echo "lintian, below errors: $(wc -l <<<"$report") tag(s): $(awk '{print $1, $3}' <<<"$report" | sort | uniq -c | xargs)"
+  local deb=$1 tree=$2 report unexpected entry
+  report=$(lintian -I --pedantic "$deb" 2>&1 | grep -v 'running with root privileges')
+  unexpected=$(grep -v '^[EWIPX]: raziz: image-file-in-usr-lib ' <<<"$report" | grep -v '^$')
+  [ -z "$unexpected" ] || { echo "lintian -I --pedantic:"; echo "$report"; return 1; }
+  echo "lintian -I --pedantic: $(grep -c . <<<"$report") tag(s), each image-file-in-usr-lib"
   rm -rf "$tree" && mkdir -p "$tree" && dpkg-deb -x "$deb" "$tree" || return 1
   appstreamcli validate --no-net "$tree"/usr/share/metainfo/*.xml >/dev/null ||
     { appstreamcli validate --no-net "$tree"/usr/share/metainfo/*.xml; return 1; }
-  desktop-file-validate "$tree"/usr/share/applications/*.desktop
+  # desktop-file-utils 0.26 predates version 1.5 of the menu-entry format, which brought SingleMainWindow
+  # (lintian's list of keys has it); every other complaint counts.
+  entry=$(desktop-file-validate "$tree"/usr/share/applications/*.desktop 2>&1 |
+          grep -v 'contains key "SingleMainWindow" in group "Desktop Entry"')
+  [ -z "$entry" ] || { echo "$entry"; return 1; }
+}
+
+# The menu entry, its icon at every size and the AppStream metadata name one id; the licence is stated.
+deb_identity_and_licence() {
+  local tree=$1 entry id size got
+  entry=$(ls "$tree"/usr/share/applications/*.desktop) || return 1
+  id=$(basename "$entry" .desktop)
+  for key in Icon StartupWMClass; do
+    got=$(sed -n "s/^$key=//p" "$entry")
+    [ "$got" = "$id" ] || { echo "$id.desktop has $key=$got"; return 1; }
+  done
+  grep -qx 'SingleMainWindow=true' "$entry" || { echo "$id.desktop lacks SingleMainWindow=true"; return 1; }
+  for size in 16 24 32 48 64 128 256; do
+    got=$(file -b "$tree/usr/share/icons/hicolor/${size}x$size/apps/$id.png")
+    grep -q "PNG image data, $size x $size," <<<"$got" || { echo "hicolor ${size}x$size: $got"; return 1; }
+  done
+  grep -q '<svg' "$tree/usr/share/icons/hicolor/scalable/apps/$id.svg" || { echo "no scalable $id.svg"; return 1; }
+  grep -q "<id>$id</id>" "$tree/usr/share/metainfo/$id.metainfo.xml" &&
+    grep -q '<project_license>MIT</project_license>' "$tree/usr/share/metainfo/$id.metainfo.xml" ||
+    { echo "the metadata's id or licence is not $id, MIT"; return 1; }
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$tree"/usr/share/doc/raziz/copyright && grep -q '^License: Expat' "$tree"/usr/share/doc/raziz/copyright ||
+    { echo "the copyright file does not state the MIT (Expat) licence in the machine-readable format"; return 1; }
+  echo "$id: menu entry, StartupWMClass, icons ($(ls "$tree"/usr/share/icons/hicolor | xargs)), metadata"
+}
+
+# What the programs link is required; RtAudio and ALSA, which only the sound module loads, are recommended.
+deb_relations() {
+  local deb=$1 depends recommends
+  depends=$(dpkg-deb -f "$deb" Depends) recommends=$(dpkg-deb -f "$deb" Recommends)
+  echo "Depends: $depends"
+  echo "Recommends: $recommends"
+  grep -q 'libgtk-3-0' <<<"$depends" && grep -q 'libpulse0' <<<"$depends" ||
+    { echo "the programs' own libraries are missing from Depends"; return 1; }
+  ! grep -q 'librtaudio' <<<"$depends" || { echo "librtaudio is a Depends"; return 1; }
+  grep -q 'librtaudio6' <<<"$recommends" || { echo "librtaudio6 is not recommended"; return 1; }
 }
 
 trees_agree() {
@@ -114,6 +159,22 @@ deb_removes() {
   bad=$(diff "$before" "$after" | sed -n 's/^> //p')
   [ -z "$bad" ] || { echo "changed by installing and removing (path, now there?):"; echo "$bad"; return 1; }
   ! ls /var/lib/dpkg/info/raziz.* >/dev/null 2>&1 || { echo "dpkg still keeps: $(ls /var/lib/dpkg/info/raziz.*)"; return 1; }
+}
+
+# The zip's raziz-render.exe, run under wine in a prefix of its own (a console program: no display).
+zip_render_works() {
+  local folder=$1 prefix=$2 out wav
+  export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  [ -f "$folder/raziz-render.exe" ] || { echo "no raziz-render.exe in the zip: $(ls "$folder" | xargs)"; return 1; }
+  out=$(cd "$folder" && env -u DISPLAY wine raziz-render.exe --version 2>/dev/null | tr -d '\r')
+  grep -qx 'raziz-render [0-9][0-9.]*' <<<"$out" || { echo "--version said: $out"; return 1; }
+  wav=$prefix/tone.wav
+  (cd "$folder" && env -u DISPLAY wine raziz-render.exe --seconds 0.5 --tone 1000:sine:0.5 --wav "Z:${wav//\//\\}") ||
+    { echo "raziz-render.exe failed"; return 1; }
+  [ "$(head -c 4 "$wav")" = RIFF ] && [ "$(stat -c %s "$wav")" -eq $((58 + 24000 * 8)) ] ||
+    { echo "tone.wav: $(file -b "$wav" 2>&1), $(stat -c %s "$wav" 2>&1) bytes"; return 1; }
+  wineserver -k 2>/dev/null
+  echo "$out; 0.5 s at 48 kHz: $(stat -c %s "$wav") bytes"
 }
 
 package_cleanup() {
