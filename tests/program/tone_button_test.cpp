@@ -196,6 +196,31 @@ TEST_F(Keyboard, TabStaysInsideTheStripAndStopsOnTheSlider) {
   EXPECT_EQ(program.main_window->focus(), s.level_slider);
 }
 
+// The keyboard's only way to the other strips: from a click in the 500 Hz field, F6 eight times reaches the
+// 3150 Hz strip's tone button, whose Enter switches 3150 Hz on; once more wraps to 500 Hz, and Shift+F6 back.
+TEST_F(Keyboard, F6ReachesEveryStripInTurnAndEnterSoundsTheOneReached) {
+  start();
+  user().click(strip(0).frequency_field);
+  for (int band = 1; band < kBandCount; ++band) {
+    user().key(program.main_window, Key::kF6);
+    ASSERT_TRUE(run_until_idle());
+    EXPECT_EQ(program.main_window->focus(), strip(band).tone_button) << "after F6 number " << band;
+  }
+  user().key(program.main_window, Key::kEnter);
+  ASSERT_TRUE(run_until_idle());
+  for (int band = 0; band < kBandCount; ++band) EXPECT_EQ(program.bank.channels[band].sounding, band == 8);
+  EXPECT_EQ(strip(8).lamp->pixmap()->pixels, image_pixels(kRedLamp));
+  EXPECT_EQ(peer(strip(0).frequency_field).text, "500");
+
+  user().key(program.main_window, Key::kF6);
+  ASSERT_TRUE(run_until_idle());
+  EXPECT_EQ(program.main_window->focus(), strip(0).tone_button);
+  user().key(program.main_window, Key::kF6, true);
+  user().key(program.main_window, Key::kF6, true);
+  ASSERT_TRUE(run_until_idle());
+  EXPECT_EQ(program.main_window->focus(), strip(7).tone_button);
+}
+
 TEST_F(Keyboard, AClickedLampHandsTabAndEnterToItsStripAsTheStripItselfDoes) {
   start();
   const int band = 6;

@@ -1,5 +1,6 @@
-// Keyboard focus and navigation: Tab stays inside the focused control's own container, Enter reaches the
-// container's default button, Escape its cancel button, and the window itself takes no keys.
+// Keyboard focus and navigation: Tab stays inside the focused control's own container, F6 goes from one
+// pane of the window to the next, Enter reaches the container's default button, Escape its cancel button,
+// and the window itself takes no keys but F6.
 
 #include "tests/widgets/widget_test.h"
 
@@ -62,6 +63,85 @@ TEST_F(KeyboardTest, TabMovesInCreationOrderWithinTheContainerEnteringPanelsAndW
     EXPECT_EQ(win->focus(), c.to);
     EXPECT_EQ(driver.NativeFocus(), c.to);
   }
+}
+
+// Wherever the focus is in a strip (a control, a field, the lone slider, the lamp, the well, the strip
+// itself), F6 goes to the next strip's tone button and Shift+F6 to the previous one's, wrapping; from the
+// window itself they go to the first and the last strip.
+TEST_F(KeyboardTest, F6MovesToTheFirstTabStopOfTheNextOrPreviousPaneWrapping) {
+  struct Case {
+    const char* name;
+    TGadget* from;  // null: the window itself
+    bool shift;
+    TGadget* to;
+  };
+  const Case cases[] = {
+      {"window", nullptr, false, a.tone},
+      {"window, back", nullptr, true, b.tone},
+      {"tone", a.tone, false, b.tone},
+      {"field", a.frequency, false, b.tone},
+      {"slider", a.slider, false, b.tone},
+      {"box", a.square, false, b.tone},
+      {"lamp", a.lamp, false, b.tone},
+      {"well", a.well, false, b.tone},
+      {"strip", a.panel, false, b.tone},
+      {"last strip, wraps", b.triangle, false, a.tone},
+      {"back from the last", b.slider, true, a.tone},
+      {"back from the first, wraps", a.level, true, b.tone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.from) {
+      user.switch_away();
+      user.come_back(win);
+    } else if (c.from->kind() == kPanel) {
+      user.click_panel(c.from);
+    } else {
+      FocusOn(c.from);
+    }
+    RunScript();
+    ASSERT_EQ(win->focus(), c.from);
+    user.key(win, Key::kF6, c.shift);
+    const std::vector<TEvent> got = RunScript();
+    EXPECT_EQ(win->focus(), c.to);
+    EXPECT_EQ(driver.NativeFocus(), c.to);
+    EXPECT_TRUE(Only(kGadgetAction, got).empty());  // moving the focus presses nothing
+    const std::vector<TEvent> lost = Only(kGadgetLostFocus, got);
+    if (c.from && c.from->kind() == kTextField) {
+      ASSERT_EQ(lost.size(), 1u);
+      EXPECT_EQ(lost[0].source, c.from);
+      EXPECT_EQ(c.from->selection_end(), 0);
+    } else {
+      EXPECT_TRUE(lost.empty());
+    }
+  }
+}
+
+// Only panels holding tab stops are panes: a lone label's panel or a lamp held by the window is passed over;
+// a window with no pane keeps its focus, and F6 never reaches the focused control as a key of its own.
+TEST_F(KeyboardTest, F6PassesOverPanelsWithoutTabStopsAndDoesNothingWithoutPanes) {
+  TGadget* between = NewPanel(200, 0, 50, 50, win, 0, " ");
+  NewLabel("only a label", 0, 0, 40, 14, between, 0);
+  Strip c = MakeStrip(250);
+  FocusOn(b.tone);
+  user.key(win, Key::kF6);
+  RunScript();
+  EXPECT_EQ(win->focus(), c.tone);
+  user.key(win, Key::kF6, true);
+  RunScript();
+  EXPECT_EQ(win->focus(), b.tone);
+
+  TGadget* dialog = NewWindow("Dialog", 0, 0, 300, 200, nullptr, 1);
+  TGadget* field = NewTextField(5, 5, 50, 18, dialog, 0);
+  NewButton("OK", 5, 40, 75, 23, dialog, 4);
+  user.click(field);
+  user.type(field, "ab");
+  RunScript();
+  for (bool shift : {false, true}) user.key(dialog, Key::kF6, shift);
+  EXPECT_TRUE(RunScript().empty());
+  EXPECT_EQ(dialog->focus(), field);
+  EXPECT_EQ(field->text(), "ab");
+  EXPECT_EQ(field->selection_end(), 2);
 }
 
 TEST_F(KeyboardTest, AFieldReachedByTabHasAllItsTextSelected) {

@@ -10,7 +10,7 @@ namespace raziz::ui {
 
 class TGadget;
 
-enum class Key { kTab, kEnter, kEscape, kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd };
+enum class Key { kTab, kEnter, kEscape, kF6, kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd };
 
 namespace input {
 
@@ -30,8 +30,8 @@ void ContextMenu(TGadget* area, int x, int y);
 void SliderMoved(TGadget* slider, int position);
 
 // A key pressed while `window` is active, before the focused native widget sees it. Returns true when the
-// core consumed it (Tab, Shift+Tab, Enter, Escape, and the slider keys on a focused slider); the driver then
-// keeps it from the native widget.
+// core consumed it (Tab, Shift+Tab, Enter, Escape, F6, Shift+F6, and the slider keys on a focused slider);
+// the driver then keeps it from the native widget.
 bool KeyPressed(TGadget* window, Key key, bool shift);
 
 // The user gave the keyboard focus to a gadget (a click on a control, or on an empty part of a panel).

@@ -1,5 +1,6 @@
 // Keyboard navigation inside a window: Tab and Shift+Tab among the tab stops of the focused control's own
-// container, Enter to the default button, Escape to the cancel button, and the slider keys.
+// container, F6 and Shift+F6 from one pane of the window to the next, Enter to the default button, Escape to
+// the cancel button, and the slider keys.
 
 #include <algorithm>
 
@@ -45,6 +46,39 @@ void CollectTabStops(TGadget* container, std::vector<TGadget*>& stops, const TGa
   }
 }
 
+// The panes of a window are the panels it holds directly that hold tab stops (the strips of the main
+// window). Tab never leaves a pane, so F6 is the keyboard's only way from one to another: it goes to the
+// first tab stop of the next pane (Shift+F6 the previous one), wrapping. From the window itself, or from
+// anything outside every pane, it goes to the first pane after that point in creation order (Shift+F6: the
+// last one before it).
+void MoveToNextPane(TGadget* window, bool back) {
+  TGadget* focus = window->focus();
+  const TGadget* top = focus;
+  while (top && top->parent != window) top = top->parent;
+
+  std::vector<TGadget*> first_stops;
+  std::size_t current = 0;  // the focus's pane, or how many panes come before the focus
+  bool inside = false;
+  for (TGadget* kid : window->kids) {
+    if (!Core::RaisesEvents(kid)) continue;
+    if (kid == top && !inside) current = first_stops.size();
+    if (kid->kind() != kPanel) continue;
+    const std::vector<TGadget*> stops = Core::TabStops(kid);
+    if (stops.empty()) continue;
+    if (kid == top) inside = true;
+    first_stops.push_back(stops.front());
+  }
+  if (first_stops.empty()) return;
+  const std::size_t n = first_stops.size();
+  std::size_t next = 0;
+  if (inside) {
+    next = back ? (current + n - 1) % n : (current + 1) % n;
+  } else {
+    next = back ? (current + n - 1) % n : current % n;
+  }
+  Core::SetFocus(window, first_stops[next], true);
+}
+
 }  // namespace
 
 bool Core::IsTabStop(const TGadget* g) { return g->kind_ == kButton || g->kind_ == kTextField || g->kind_ == kSlider; }
@@ -59,6 +93,10 @@ bool input::KeyPressed(TGadget* window, Key key, bool shift) {
   if (!Core::RaisesEvents(window) || window->kind_ != kWindow) return false;
   TGadget* focus = window->focus_;
 
+  if (key == Key::kF6) {
+    MoveToNextPane(window, shift);
+    return true;
+  }
   if (key == Key::kTab || key == Key::kEnter || key == Key::kEscape) {
     if (!focus) return true;  // the window itself: these keys do nothing
     TGadget* container = KeyboardContainer(focus);

@@ -30,6 +30,7 @@ std::optional<Key> key_of(guint keyval) {
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter: return Key::kEnter;
     case GDK_KEY_Escape: return Key::kEscape;
+    case GDK_KEY_F6: return Key::kF6;
     case GDK_KEY_Up:
     case GDK_KEY_KP_Up: return Key::kUp;
     case GDK_KEY_Down:

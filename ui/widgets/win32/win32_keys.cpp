@@ -14,6 +14,7 @@ std::optional<Key> KeyOf(WPARAM virtual_key) {
     case VK_TAB: return Key::kTab;
     case VK_RETURN: return Key::kEnter;
     case VK_ESCAPE: return Key::kEscape;
+    case VK_F6: return Key::kF6;
     case VK_UP: return Key::kUp;
     case VK_DOWN: return Key::kDown;
     case VK_LEFT: return Key::kLeft;
