@@ -53,8 +53,7 @@ void build_column(ChannelStrip& strip, TGadget* main_window, const StripPlace& b
 
 void build_slider(ChannelStrip& strip, const StripPlace& band, const std::shared_ptr<const ui::TPixmap>& backdrop) {
   strip.slider_well = ui::NewPanel(12, 140, 50, 230, strip.group_panel, ui::panel_style::kGroup, "");
-  constexpr int kVerticalTrackBar = 6;
-  strip.level_slider = ui::NewSlider(9, 1, 23, 200, strip.slider_well, kVerticalTrackBar);
+  strip.level_slider = ui::NewSlider(9, 1, 23, 200, strip.slider_well, ui::slider_style::kVerticalTrackBar);
   strip.level_slider->SetRange(1, 200);
   strip.level_slider->SetProp(105);
   strip.level_slider->SetAccessibleName("Level " + band.caption + " Hz");

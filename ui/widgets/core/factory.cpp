@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/widgets/core/core.h"
+#include "ui/widgets/core/styles.h"
 
 namespace raziz::ui {
 
@@ -63,7 +64,7 @@ TGadget* Core::Create(int kind, std::string_view text, int x, int y, int width, 
 
   // 6. Shown; a window shown becomes the active one.
   if (kind == kWindow) {
-    if (style & window_style::kHidden) {
+    if (StartsHidden(*g)) {
       layer.hidden_windows.insert(g);
     } else {
       g->NativeShow();

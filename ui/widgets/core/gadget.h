@@ -43,9 +43,11 @@ constexpr int kPlain = 0, kSunken = 1, kRaised = 2, kGroup = 3, kActive = 4, kCa
 namespace label_style {  // style & 24 is the alignment, style & 7 the frame
 constexpr int kLeft = 0, kRight = 8, kCentred = 16;
 }
-namespace slider_style {  // style & ~3 is the kind; bit 1 (value 1) makes it horizontal: style 6 is a vertical track bar
+namespace slider_style {  // style & ~3 is the kind; bit 1 (value 1) makes it horizontal
 constexpr int kScrollBar = 0, kTrackBar = 4, kStepper = 8, kHorizontal = 1;
-}
+// The style the program has always given its level sliders: a vertical track bar whose bit 2 plays no part.
+constexpr int kVerticalTrackBar = kTrackBar | 2;
+}  // namespace slider_style
 
 // What Query(which) asks for: the platform handle of the gadget's own window, or of the window holding its
 // children (a window's or group panel's client area; for every other gadget its own window).

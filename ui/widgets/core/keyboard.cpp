@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/widgets/core/core.h"
+#include "ui/widgets/core/styles.h"
 
 namespace raziz::ui {
 
@@ -18,17 +19,17 @@ TGadget* KeyboardContainer(TGadget* focus) {
   return focus->parent;
 }
 
-TGadget* DirectButton(TGadget* container, int kind_bits) {
+TGadget* DirectButton(TGadget* container, ButtonKind kind) {
   for (TGadget* kid : container->kids) {
-    if (kid->alive() && kid->kind() == kButton && (kid->style & 7) == kind_bits) return kid;
+    if (kid->alive() && kid->kind() == kButton && ButtonKindOf(*kid) == kind) return kid;
   }
   return nullptr;
 }
 
 bool IsPushButton(const TGadget* g) {
-  const int bits = g->style & 7;
-  return g->kind() == kButton &&
-         (bits == button_style::kPush || bits == button_style::kDefault || bits == button_style::kCancel);
+  if (g->kind() != kButton) return false;
+  const ButtonKind kind = ButtonKindOf(*g);
+  return kind == ButtonKind::kPush || kind == ButtonKind::kDefault || kind == ButtonKind::kCancel;
 }
 
 // `mark` records how many stops come before `focus` in creation order, so a focused gadget that is no tab
@@ -126,12 +127,12 @@ bool input::KeyPressed(TGadget* window, Key key, bool shift) {
       }
       if (focus && IsPushButton(focus)) {
         Clicked(focus);
-      } else if (TGadget* button = DirectButton(container, button_style::kDefault)) {
+      } else if (TGadget* button = DirectButton(container, ButtonKind::kDefault)) {
         Clicked(button);
       }
       return true;
     }
-    if (TGadget* button = DirectButton(container, button_style::kCancel)) Clicked(button);
+    if (TGadget* button = DirectButton(container, ButtonKind::kCancel)) Clicked(button);
     return true;
   }
 

@@ -6,23 +6,18 @@
 
 #include "ui/widgets/core/core.h"
 #include "ui/widgets/core/geometry.h"
+#include "ui/widgets/core/styles.h"
 
 namespace raziz::ui {
 
-namespace {
-
-bool Vertical(const TGadget& slider) { return !(slider.style & slider_style::kHorizontal); }
-
-}  // namespace
-
 int SliderValueAt(const TGadget& slider, int position) {
-  if (!Vertical(slider)) return position;
+  if (IsHorizontal(slider)) return position;
   return static_cast<int>(static_cast<long long>(slider.slider_min()) + slider.slider_max() - position);
 }
 
 int SliderPositionFor(const TGadget& slider, long long value) {
   const long long lo = slider.slider_min(), hi = slider.slider_max();
-  const long long p = Vertical(slider) ? lo + hi - value : value;
+  const long long p = IsHorizontal(slider) ? value : lo + hi - value;
   return static_cast<int>(std::clamp(p, lo, hi));
 }
 
