@@ -69,6 +69,47 @@ TEST_F(LayoutScaleTest, AMeasurementNoWindowCouldUseCountsAsOne) {
   EXPECT_EQ(ScaleOf(*field).factor, 1.0);
 }
 
+// Win32 reports a DPI, GTK the dialog font's pixels (10.67 at the design's 8 points and 96 dpi).
+TEST(LayoutFactor, OneRuleTurnsEveryDriversReadingIntoTheFactor) {
+  struct Case {
+    const char* what;
+    ScreenReading reading;
+    double factor;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"the design screen", {}, 1.0},
+      {"125 % on Win32", {.dpi = 120}, 1.25},
+      {"150 % on Win32", {.dpi = 144}, 1.5},
+      {"200 % on Win32", {.dpi = 192}, 2.0},
+      {"the largest screen", {.dpi = 768}, 8.0},
+      {"a density a little off 96", {.dpi = 100}, 1.0},
+      {"110 % rounds to the nearest eighth", {.dpi = 105.6}, 1.125},
+      {"a sparse screen never shrinks the layout", {.dpi = 72}, 1.0},
+      {"the design font on GTK", {.text_pixels = kDesignTextPixels}, 1.0},
+      {"an 8-point font at 120 dpi", {.text_pixels = 8 * 120 / 72.0}, 1.25},
+      {"a 12-point font at 96 dpi", {.text_pixels = 16}, 1.5},
+      {"an 11-pixel font", {.text_pixels = 11}, 1.0},
+      {"a 12-pixel font", {.text_pixels = 12}, 1.125},
+      {"a small font", {.text_pixels = 7}, 1.0},
+      {"density and text size together", {.dpi = 192, .text_pixels = 16}, 3.0},
+      {"no reading from the system", {.dpi = 0}, 1.0},
+      {"beyond any screen", {.dpi = 1000}, 1.0},
+      {"a font no screen shows", {.text_pixels = 200}, 1.0},
+      {"a broken font size", {.text_pixels = nan}, 1.0},
+      {"a broken density", {.dpi = std::numeric_limits<double>::infinity()}, 1.0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LayoutFactorFor(c.reading), c.factor) << c.what;
+}
+
+TEST_F(LayoutScaleTest, AReportedReadingPlacesTheWindowAtItsFactor) {
+  ReportScreen(*win, ScreenReading{.dpi = 144});
+  EXPECT_EQ(ScaleOf(*field).factor, 1.5);
+  EXPECT_EQ(driver.PeerOf(win).rect, (Rect{150, 150, 1214, 789}));
+  ReportScreen(*win, ScreenReading{.dpi = 60});
+  EXPECT_EQ(driver.PeerOf(win).rect, (Rect{100, 100, 809, 526}));
+}
+
 TEST_F(LayoutScaleTest, WhatTheUserDoesToAWindowComesBackInUnits) {
   SetLayoutScale(*win, 1.5);
   Drain();

@@ -1,5 +1,6 @@
 #include "ui/widgets/core/layout_scale.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/widgets/core/core.h"
@@ -33,6 +34,16 @@ LayoutScale ScaleOf(const TGadget& gadget) {
     if (g->kind() == kWindow) return LayoutScale{g->layout_scale()};
   return LayoutScale{};
 }
+
+double LayoutFactorFor(const ScreenReading& reading) {
+  double ratio = reading.dpi / kDesignDpi;
+  if (reading.text_pixels > 0) ratio *= reading.text_pixels / kDesignTextPixels;
+  const double eighths = std::round(ratio * 8.0) / 8.0;
+  if (!std::isfinite(eighths) || eighths > kLargestScale) return 1.0;
+  return std::max(1.0, eighths);
+}
+
+void ReportScreen(TGadget& window, const ScreenReading& reading) { Core::Rescale(window, LayoutFactorFor(reading)); }
 
 void SetLayoutScale(TGadget& window, double factor) { Core::Rescale(window, factor); }
 

@@ -57,7 +57,7 @@ void TGtkWindow::NativeCreate() {
   widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(widget_);
   gtk_window_set_resizable(GTK_WINDOW(widget_), IsResizable(*this));
-  SetLayoutScale(*this, TextScale());
+  ReportScreen(*this, ScreenReading{.text_pixels = TextPixels()});
   gtk_widget_add_events(widget_, GDK_PROPERTY_CHANGE_MASK | GDK_STRUCTURE_MASK);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -151,11 +151,10 @@ void TGtkWindow::NativeCreate() {
             }));
 }
 
-// The layouts were drawn for an 8-point dialog font at 96 dpi. Where the desktop asks for larger text (a
-// higher font resolution or a larger size), the layout grows by as much, so captions keep fitting their
-// boxes. Eighths absorb a resolution a little off 96; the layout never shrinks below its drawn size.
-double TGtkWindow::TextScale() {
-  constexpr double kDesignPixels = 8.0 * 96.0 / 72.0;
+// Where the desktop asks for larger text (a higher font resolution or a larger size), the layout grows by
+// as much, so captions keep fitting their boxes. The font's pixels tell both at once; GDK's device scale
+// lies underneath them and is not part of the reading.
+double TGtkWindow::TextPixels() {
   GtkWidget* probe = gtk_label_new("");
   g_object_ref_sink(probe);
   GtkStyleContext* context = gtk_widget_get_style_context(probe);
@@ -164,14 +163,14 @@ double TGtkWindow::TextScale() {
   gtk_style_context_get(context, GTK_STATE_FLAG_NORMAL, "font", &font, nullptr);
   double resolution = pango_cairo_context_get_resolution(gtk_widget_get_pango_context(probe));
   if (resolution <= 0) resolution = 96.0;
-  double pixels = kDesignPixels;
+  double pixels = 0;  // not measured
   if (font && pango_font_description_get_size(font) > 0) {
     const double size = static_cast<double>(pango_font_description_get_size(font)) / PANGO_SCALE;
     pixels = pango_font_description_get_size_is_absolute(font) ? size : size * resolution / 72.0;
   }
   if (font) pango_font_description_free(font);
   g_object_unref(probe);
-  return std::max(1.0, std::round(pixels / kDesignPixels * 8.0) / 8.0);
+  return pixels;
 }
 
 void TGtkWindow::NativeText() { gtk_window_set_title(GTK_WINDOW(widget_), text().c_str()); }

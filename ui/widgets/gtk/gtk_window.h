@@ -13,8 +13,8 @@ class TGtkWindow : public TGtkGadget {
 
   GtkWidget* client_place() override { return place_; }
   void ChildPlaced(TGtkGadget& child) override;
-  // The layout scale GTK's text size asks for; set before anything is placed.
-  static double TextScale();
+  // The size in pixels of the font the program's controls get, reported before anything is placed.
+  static double TextPixels();
 
   // Left, right, top, bottom decoration widths the window manager reported; shared by all windows.
   struct Extents {

@@ -41,8 +41,6 @@ const DpiCalls& Calls() {
   return calls;
 }
 
-bool Plausible(UINT dpi) { return dpi >= 48 && dpi <= 768; }
-
 }  // namespace
 
 void StartDpiAwareness() {
@@ -59,13 +57,13 @@ UINT SystemDpi() {
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
   if (screen) ReleaseDC(nullptr, screen);
-  return Plausible(static_cast<UINT>(dpi)) ? static_cast<UINT>(dpi) : kDesignDpi;
+  return static_cast<UINT>(dpi > 0 ? dpi : kDesignDpi);
 }
 
 UINT WindowDpi(HWND hwnd) {
   if (hwnd && Calls().for_window) {
     const UINT dpi = Calls().for_window(hwnd);
-    if (Plausible(dpi)) return dpi;
+    if (dpi > 0) return dpi;
   }
   return SystemDpi();
 }

@@ -3,17 +3,17 @@
 // systems that read only part of it); the calls that came with it are looked up when first used, so that
 // Windows versions and wine builds without them still run, at the system DPI.
 
+#include "ui/widgets/core/layout_scale.h"
 #include "ui/widgets/win32/win32_api.h"
 
 namespace raziz::ui::win32 {
-
-inline constexpr UINT kDesignDpi = 96;  // the density the layout's numbers are drawn for
 
 // Makes the windows this thread creates from now on per-monitor aware (v2, else v1); where neither exists,
 // the process is system aware.
 void StartDpiAwareness();
 
-// The DPI of the system as a whole: what a window gets where the per-window call is missing.
+// The DPI of the system as a whole: what a window gets where the per-window call is missing. The layout's
+// factor is the core's to decide from it; only a system that cannot tell at all gets the design DPI.
 UINT SystemDpi();
 
 // The DPI the window is drawn at.

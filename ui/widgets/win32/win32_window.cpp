@@ -45,7 +45,7 @@ void TWindowsWindow::NativeCreate() {
   RegisterWindow(hwnd_, this);
   // Before anything inside is placed: every rectangle of the layout is mapped through this scale.
   dpi_ = WindowDpi(hwnd_);
-  SetLayoutScale(*this, static_cast<double>(dpi_) / kDesignDpi);
+  ReportScreen(*this, ScreenReading{.dpi = static_cast<double>(dpi_)});
   UpdateIcons();
   client_ = CreateContainer(hwnd_, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
   FitClientWindow();
@@ -136,7 +136,7 @@ void TWindowsWindow::DpiChanged(UINT new_dpi, const RECT* suggested) {
   UpdateIcons();
   suggested_ = suggested;
   // The core places every control again, then the window (PlaceFrame, at the suggested position).
-  SetLayoutScale(*this, static_cast<double>(dpi_) / kDesignDpi);
+  ReportScreen(*this, ScreenReading{.dpi = static_cast<double>(dpi_)});
   suggested_ = nullptr;
   if (suggested) {
     // The user dragged the window there: the core keeps its position in units of the new scale.
