@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tests/widgets/widget_test.h"
+#include "ui/widgets/core/group_caption.h"
 #include "ui/widgets/core/layout_scale.h"
 #include "ui/widgets/core/panel_paint.h"
 #include "ui/widgets/core/pixmap.h"
@@ -185,6 +186,32 @@ TEST_F(PanelPaintTest, AScaledSinglePictureBlendsBetweenItsPixelsAndKeepsItsAlph
   panel->SetPixmap(Pixmap(1, 1, 4, {255, 0, 0, 128}), 0);
   face = ComposePanel(*panel);
   for (std::uint32_t pixel : face.pixels) EXPECT_EQ(pixel, 0xFF7F007Fu);
+}
+
+// Both drivers draw the caption and break the frame's line where the core says, at every scale.
+TEST_F(PanelPaintTest, TheGroupCaptionIsIndentedAndBreaksTheLineAroundItself) {
+  TGadget* group = NewPanel(0, 0, 200, 100, win, 3, "Level");
+  TGadget* untitled = NewPanel(0, 0, 200, 100, win, 3, "");
+  struct Case {
+    double factor;
+    int text_width;
+    CaptionPlace expected;
+  };
+  const Case cases[] = {
+      {1.0, 30, {8, 6, 40}},
+      {1.25, 38, {10, 7, 51}},  // a gap of 2.5 pixels rounds away from zero
+      {2.0, 60, {16, 12, 80}},
+      {1.0, 0, {8, 8, 8}},  // a caption the font draws as nothing leaves the line whole
+  };
+  for (const Case& c : cases) {
+    SetLayoutScale(*win, c.factor);
+    const CaptionPlace got = GroupCaptionPlace(*group, c.text_width);
+    EXPECT_EQ(got.text_x, c.expected.text_x) << c.factor;
+    EXPECT_EQ(got.break_from, c.expected.break_from) << c.factor;
+    EXPECT_EQ(got.break_to, c.expected.break_to) << c.factor;
+    const CaptionPlace none = GroupCaptionPlace(*untitled, c.text_width);
+    EXPECT_EQ(none.break_from, none.break_to) << c.factor;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/widgets/gtk/gtk_panel.h"
 
 #include "ui/widgets/core/geometry.h"
+#include "ui/widgets/core/group_caption.h"
 #include "ui/widgets/core/panel_paint.h"
 #include "ui/widgets/gtk/gtk_paint_now.h"
 #include "ui/widgets/gtk/gtk_place.h"
@@ -95,7 +96,8 @@ void TGtkPanel::PaintFrame(GtkWidget* widget, cairo_t* cr, int w, int h) {
   pango_layout_get_pixel_size(layout, &text_w, &text_h);
   const double top = (text_h > 0 ? text_h / 2 : 7) + 0.5;
   const double left = 0.5, right = w - 1.5, bottom = h - 1.5;
-  const double gap_from = 6, gap_to = text().empty() ? 6 : 6 + text_w + 4;
+  const CaptionPlace caption = GroupCaptionPlace(*this, text_w);
+  const double gap_from = caption.break_from, gap_to = caption.break_to;
 
   auto outline = [&](double d) {
     cairo_move_to(cr, gap_from + d, top + d);
@@ -115,7 +117,7 @@ void TGtkPanel::PaintFrame(GtkWidget* widget, cairo_t* cr, int w, int h) {
 
   if (!text().empty()) {
     GtkStyleContext* sc = gtk_widget_get_style_context(widget);
-    gtk_render_layout(sc, cr, 8, 0, layout);
+    gtk_render_layout(sc, cr, caption.text_x, 0, layout);
   }
   g_object_unref(layout);
 }

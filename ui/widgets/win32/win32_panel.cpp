@@ -1,5 +1,6 @@
 #include "ui/widgets/core/contrast.h"
 #include "ui/widgets/core/geometry.h"
+#include "ui/widgets/core/group_caption.h"
 #include "ui/widgets/core/panel_paint.h"
 #include "ui/widgets/win32/win32_dpi.h"
 #include "ui/widgets/win32/win32_paint.h"
@@ -61,20 +62,15 @@ void TWindowsPanel::PaintFrame(HDC dc, int w, int h) {
   const int line = DefaultLineHeight(dpi);
   RECT frame{0, line / 2, w, h};
   SIZE extent{};
-  // The caption's indent and the gap it leaves in the line are the frame's look, sized for the screen.
-  const int caption_left = MulDiv(8, static_cast<int>(dpi), kDesignDpi);
-  const int gap = MulDiv(2, static_cast<int>(dpi), kDesignDpi);
-  if (!caption.empty()) {
-    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-    // The caption breaks the top line.
-    ExcludeClipRect(dc, caption_left - gap, 0, caption_left + extent.cx + gap, line);
-  }
+  if (!caption.empty()) GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  const CaptionPlace place = GroupCaptionPlace(*this, static_cast<int>(extent.cx));
+  if (place.break_to > place.break_from) ExcludeClipRect(dc, place.break_from, 0, place.break_to, line);
   DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
   SelectClipRgn(dc, nullptr);
   if (!caption.empty()) {
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, TextColour());
-    TextOutW(dc, caption_left, 0, caption.c_str(), static_cast<int>(caption.size()));
+    TextOutW(dc, place.text_x, 0, caption.c_str(), static_cast<int>(caption.size()));
   }
   SelectObject(dc, old_font);
 }
