@@ -1,6 +1,8 @@
 // Vertical sliders: value = min + max - position, the program's SetProp out of range, the last-value rule for
 // notifications, and the keys.
 
+#include <cmath>
+
 #include "tests/widgets/widget_test.h"
 
 namespace raziz::test {
@@ -99,6 +101,50 @@ TEST_F(SliderTest, KeysMoveByOneByAFifthOfTheRangeAndToTheEnds) {
   slider->SetProp(200);
   user.key(win, Key::kUp);  // already at the top: nothing changes, nothing is raised
   EXPECT_TRUE(Only(kGadgetAction, RunScript()).empty());
+}
+
+// A screen reader is told the slider's own value until the program gives one in units of its own; a request
+// in those units moves the thumb as far along the slider's range, raising the action a drag would.
+TEST_F(SliderTest, AScreenReaderReadsAndSetsTheValueInTheProgramsUnits) {
+  slider->SetProp(105);
+  EXPECT_EQ(slider->accessible_value(), (AccessibleValue{105, 1, 200}));
+  slider->SetAccessibleValue(140, 100, 0);  // bounds put in order, the value held inside them
+  EXPECT_EQ(slider->accessible_value(), (AccessibleValue{100, 0, 100}));
+  EXPECT_EQ(driver.PeerOf(slider).accessible_value, (AccessibleValue{100, 0, 100}));
+  slider->SetProp(50);
+  EXPECT_EQ(slider->accessible_value().value, 100) << "the program's value stands until it gives another";
+  EXPECT_TRUE(Drain().empty()) << "the program's own changes raise nothing";
+
+  struct Case {
+    double asked;
+    int value;  // the slider's, raised as the action's data
+  };
+  const Case cases[] = {{25, 51}, {0, 1}, {100, 200}, {-3, 1}, {1e9, 200}, {50, 101}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    slider->SetProp(150);
+    user.set_accessible_value(slider, c.asked);
+    const std::vector<TEvent> got = Only(kGadgetAction, RunScript());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].data, c.value);
+    EXPECT_EQ(driver.PeerOf(slider).slider_position, 201 - c.value) << "the platform shows the thumb moved";
+  }
+  user.set_accessible_value(slider, std::nan(""));
+  EXPECT_TRUE(Only(kGadgetAction, RunScript()).empty()) << "a request that is no number moves nothing";
+}
+
+TEST_F(SliderTest, OnlyButtonsArePressedAndOnlySlidersHaveAValueForAScreenReader) {
+  TGadget* button = NewButton("500", 0, 0, 58, 34, win, 4);
+  EXPECT_EQ(button->accessible_pressed(), -1) << "no switch until the program says so";
+  button->SetAccessiblePressed(true);
+  EXPECT_EQ(driver.PeerOf(button).accessible_pressed, 1);
+  button->SetAccessiblePressed(false);
+  EXPECT_EQ(driver.PeerOf(button).accessible_pressed, 0);
+  slider->SetAccessiblePressed(true);
+  EXPECT_EQ(slider->accessible_pressed(), -1);
+  button->SetAccessibleValue(5, 0, 10);
+  EXPECT_EQ(driver.PeerOf(button).accessible_value, AccessibleValue{});
+  EXPECT_TRUE(Drain().empty());
 }
 
 }  // namespace

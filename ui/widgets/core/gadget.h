@@ -63,6 +63,11 @@ enum ColorTarget : int { kTextColor = 0, kBackgroundColor = 1 };
 // Bits of State().
 enum StateBit : int { kDisabled = 4, kHidden = 8, kChecked = 16, kIndeterminate = 64 };
 
+struct AccessibleValue {
+  int value = 0, min = 0, max = 0;
+  friend bool operator==(const AccessibleValue&, const AccessibleValue&) = default;
+};
+
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
@@ -105,12 +110,23 @@ class TGadget {
 
   // The name a screen reader announces; defaults to the text. Not one of the toolkit's own operations.
   void SetAccessibleName(std::string_view accessible_name);
+  // A push button that switches something on and off: a screen reader announces it pressed while it is on.
+  // Also the program's own: the toolkit's buttons have no such state.
+  void SetAccessiblePressed(bool pressed);
+  // A slider announced in the units the program shows its value in rather than in the slider's own: `value`
+  // within [min, max]. A screen reader's request in those units moves the thumb proportionally (see
+  // input::AccessibleValueAsked). Also the program's own.
+  void SetAccessibleValue(int value, int min, int max);
 
   // Read-only state for drivers and tests.
   int kind() const { return kind_; }
   bool alive() const { return alive_; }
   const std::string& text() const { return text_; }  // title, caption, contents or panel caption
   const std::string& accessible_name() const { return accessible_name_.empty() ? text_ : accessible_name_; }
+  // -1 for a button that is not a switch (nothing set), else 0 released or 1 pressed.
+  int accessible_pressed() const { return accessible_pressed_; }
+  // A slider's value, minimum and maximum as a screen reader is told them: the program's, else its own.
+  AccessibleValue accessible_value() const;
   int check() const { return check_; }  // 0 clear, 1 checked, -1 indeterminate
   bool has_color() const { return has_color_; }
   Rgb color() const { return color_; }
@@ -147,10 +163,11 @@ class TGadget {
   virtual void NativePaint() {}      // colour or image changed: repaint this panel and all inside it, now
   virtual bool NativeMenuBar() {
     return true;
-  }                                       // a window: rebuild the menu bar from the menu tree;
-                                          // false when an item's parent has no platform menu
-  virtual void NativeAccessibleName() {}  // accessible_name() changed
-  virtual void NativeDestroy() {}         // destroy the platform widget (its children are already gone)
+  }                                        // a window: rebuild the menu bar from the menu tree;
+                                           // false when an item's parent has no platform menu
+  virtual void NativeAccessibleName() {}   // accessible_name() changed
+  virtual void NativeAccessibleState() {}  // accessible_pressed() or accessible_value() changed
+  virtual void NativeDestroy() {}          // destroy the platform widget (its children are already gone)
   virtual std::intptr_t NativeHandle(WindowHandle /*which*/) { return 0; }
 
  private:
@@ -160,6 +177,7 @@ class TGadget {
   friend void input::TextEdited(TGadget*, std::string_view, int, int);
   friend void input::SelectionChanged(TGadget*, int, int);
   friend void input::SliderMoved(TGadget*, int);
+  friend void input::AccessibleValueAsked(TGadget*, double);
   friend bool input::KeyPressed(TGadget*, Key, bool);
   friend void input::WindowMoved(TGadget*, int, int);
   friend void input::WindowSized(TGadget*, int, int);
@@ -170,6 +188,9 @@ class TGadget {
   bool raises_events_ = false;
   std::string text_;
   std::string accessible_name_;
+  int accessible_pressed_ = -1;
+  bool has_accessible_value_ = false;
+  AccessibleValue accessible_value_;
   int check_ = 0;
   bool has_color_ = false;
   Rgb color_;

@@ -29,6 +29,10 @@ void ContextMenu(TGadget* area, int x, int y);
 // A notification of a slider: the thumb now stands at the platform's position p (counted from the top).
 void SliderMoved(TGadget* slider, int position);
 
+// A screen reader asked for a slider's value to be `wanted`, in the units accessible_value() gives. The thumb
+// goes to the slider value as far along its range, rounded, as the user would have moved it.
+void AccessibleValueAsked(TGadget* slider, double wanted);
+
 // A key pressed while `window` is active, before the focused native widget sees it. Returns true when the
 // core consumed it (Tab, Shift+Tab, Enter, Escape, F6, Shift+F6, and the slider keys on a focused slider);
 // the driver then keeps it from the native widget.

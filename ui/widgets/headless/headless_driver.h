@@ -60,7 +60,9 @@ struct Peer {
   bool destroyed = false;
   std::string text;  // title, caption or contents as shown
   std::string accessible_name;
-  int check = 0;  // 0, 1, -1 indeterminate
+  int accessible_pressed = -1;       // -1: not announced as a switch
+  AccessibleValue accessible_value;  // a slider's, as a screen reader is told it
+  int check = 0;                     // 0, 1, -1 indeterminate
   int slider_min = 0, slider_max = 0, slider_position = 0;
   bool ticks = false;
   int selection_start = 0, selection_end = 0;
@@ -108,7 +110,8 @@ class User {
   void key(Target window, Key key, bool shift = false);
   void drag_slider(Target slider, std::initializer_list<int> positions);  // one step: the whole drag
   void drag_slider(Target slider, const std::vector<int>& positions);
-  void touch_thumb(Target slider);  // press and let go of the thumb where it stands
+  void touch_thumb(Target slider);                         // press and let go of the thumb where it stands
+  void set_accessible_value(Target slider, double value);  // a screen reader sets it, in its accessible units
   void choose_menu(Target item);
   void close(Target window);  // the close box
   void move(Target window, int x, int y);

@@ -16,6 +16,11 @@ void HeadlessGadget::NativeText() {
 
 void HeadlessGadget::NativeGeometry() { peer.rect = kind() == kWindow ? PlacedRect(*this) : RectInWindow(*this); }
 
+void HeadlessGadget::NativeAccessibleState() {
+  peer.accessible_pressed = accessible_pressed();
+  if (kind() == kSlider) peer.accessible_value = accessible_value();
+}
+
 void HeadlessGadget::NativeShow() {
   peer.visible = true;
   Repaint(*this);
@@ -89,6 +94,7 @@ void HeadlessSlider::NativeSlider() {
   peer.slider_max = slider_max();
   peer.slider_position = slider_position();
   peer.ticks = SliderShowsTicks(*this);
+  peer.accessible_value = accessible_value();
 }
 
 void HeadlessSlider::NativeGeometry() {

@@ -19,6 +19,7 @@ class HeadlessGadget : public TGadget {
   void NativeFocus() override { driver_.NativeFocusMoved(this); }
   void NativePaint() override { Repaint(*this); }
   void NativeAccessibleName() override { peer.accessible_name = accessible_name(); }
+  void NativeAccessibleState() override;
   void NativeDestroy() override;
   std::intptr_t NativeHandle(WindowHandle which) override {
     return which == kClientWindow ? peer.client_handle : peer.handle;

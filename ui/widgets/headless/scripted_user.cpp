@@ -253,6 +253,15 @@ void User::drag_slider(Target slider, const std::vector<int>& positions) {
 
 void User::touch_thumb(Target slider) { drag_slider(std::move(slider), std::vector<int>{}); }
 
+void User::set_accessible_value(Target slider, double value) {
+  THeadlessDriver& d = driver_;
+  d.Script({[slider, value] {
+             if (TGadget* g = slider.Resolve(); g->alive() && g->kind() == kSlider)
+               input::AccessibleValueAsked(g, value);
+           }},
+           slider.pinned());
+}
+
 void User::choose_menu(Target item) {
   THeadlessDriver& d = driver_;
   d.Script({[&d, item] {
