@@ -2,9 +2,10 @@
 // with the class of its top-level windows.
 //
 //   window-probe.exe names CLASS   for every top-level window of the class and every window inside it, one
-//                                  line "role<TAB>name<TAB>value" from the client object
+//                                  line "role<TAB>name<TAB>value<TAB>states" from the client object
 //                                  AccessibleObjectFromWindow gives (Microsoft Active Accessibility; empty
-//                                  where there is none; an edit's value is its text)
+//                                  where there is none; an edit's value is its text; states: "pressed",
+//                                  "checked", comma-separated, of those the object has)
 //   window-probe.exe focus CLASS   "active<TAB>title" and "focus<TAB>class<TAB>text" of the program's
 //                                  thread: which window is active and which holds the keyboard focus
 //
@@ -35,7 +36,7 @@ void Describe(HWND hwnd) {
   if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
                                         reinterpret_cast<void**>(&object))) ||
       !object) {
-    std::printf("?\t(no accessible object)\t\n");
+    std::printf("?\t(no accessible object)\t\t\n");
     return;
   }
   VARIANT self;
@@ -59,8 +60,15 @@ void Describe(HWND hwnd) {
   };
   const std::string name = text(&IAccessible::get_accName);
   const std::string value = text(&IAccessible::get_accValue);
+  std::string states;
+  VARIANT s;
+  VariantInit(&s);
+  if (SUCCEEDED(object->get_accState(self, &s)) && s.vt == VT_I4) {
+    if (s.lVal & STATE_SYSTEM_PRESSED) states = "pressed";
+    if (s.lVal & STATE_SYSTEM_CHECKED) states += states.empty() ? "checked" : ",checked";
+  }
   object->Release();
-  std::printf("%s\t%s\t%s\n", role.c_str(), name.c_str(), value.c_str());
+  std::printf("%s\t%s\t%s\t%s\n", role.c_str(), name.c_str(), value.c_str(), states.c_str());
 }
 
 BOOL CALLBACK EachChild(HWND hwnd, LPARAM) {

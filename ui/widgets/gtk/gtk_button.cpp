@@ -1,5 +1,6 @@
 #include "ui/widgets/core/input.h"
 #include "ui/widgets/core/styles.h"
+#include "ui/widgets/gtk/gtk_accessible.h"
 #include "ui/widgets/gtk/gtk_controls.h"
 #include "ui/widgets/core/contrast.h"
 #include "ui/widgets/gtk/gtk_signal_block.h"
@@ -26,7 +27,7 @@ void TGtkButton::NativeCreate() {
     button = gtk_check_button_new();
     gtk_label_set_xalign(GTK_LABEL(label_), 0.0f);
   } else {
-    button = gtk_button_new();
+    button = new_announced_button(*this);
     gtk_label_set_justify(GTK_LABEL(label_), GTK_JUSTIFY_CENTER);
   }
   gtk_container_add(GTK_CONTAINER(button), label_);
@@ -40,6 +41,8 @@ void TGtkButton::NativeCreate() {
 }
 
 void TGtkButton::NativeText() { gtk_label_set_text(GTK_LABEL(label_), text().c_str()); }
+
+void TGtkButton::NativeAccessibleState() { announce_state(widget_, *this); }
 
 void TGtkButton::NativeCheck() {
   if (!check_box()) return;

@@ -13,6 +13,7 @@ class TGtkButton : public TGtkGadget {
   void NativeCreate() override;
   void NativeText() override;
   void NativeCheck() override;
+  void NativeAccessibleState() override;
 
  public:
   void ApplyTextColour() override;
@@ -74,6 +75,7 @@ class TGtkSlider : public TGtkGadget {
   void NativeCreate() override;
   void NativeGeometry() override;
   void NativeSlider() override;
+  void NativeAccessibleState() override;
 
  private:
   void ApplyTicks();

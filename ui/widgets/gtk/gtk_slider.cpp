@@ -3,19 +3,21 @@
 
 #include "ui/widgets/core/geometry.h"
 #include "ui/widgets/core/input.h"
+#include "ui/widgets/gtk/gtk_accessible.h"
 #include "ui/widgets/gtk/gtk_controls.h"
 #include "ui/widgets/gtk/gtk_signal_block.h"
 
 namespace raziz::ui::gtk {
 
 // The core works with the platform position p, counted from the top of a vertical slider. GTK's scale is
-// inverted instead, so that its own value, the one a screen reader announces, is the slider's value with the
-// maximum at the top: the driver hands GTK the value and the core the position.
+// inverted instead, so that its own value is the slider's value with the maximum at the top: the driver hands
+// GTK the value and the core the position. A screen reader is told the core's accessible value instead.
 
 void TGtkSlider::NativeCreate() {
   const bool horizontal = IsHorizontal(*this);
   GtkAdjustment* adj = gtk_adjustment_new(slider_value(), slider_min(), slider_max(), 1, 1, 0);
-  GtkWidget* scale = gtk_scale_new(horizontal ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, adj);
+  GtkWidget* scale =
+      new_announced_scale(*this, horizontal ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, adj);
   gtk_range_set_inverted(GTK_RANGE(scale), !horizontal);
   gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
   gtk_scale_set_digits(GTK_SCALE(scale), 0);
@@ -48,6 +50,8 @@ void TGtkSlider::Report() {
   const long long value = std::lround(gtk_range_get_value(GTK_RANGE(widget_)));
   input::SliderMoved(this, SliderPositionFor(*this, value));
 }
+
+void TGtkSlider::NativeAccessibleState() { announce_state(widget_, *this); }
 
 void TGtkSlider::NativeGeometry() {
   TGtkGadget::NativeGeometry();

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <string>
 
+#include "ui/widgets/win32/win32_gadget.h"
+#include "ui/widgets/win32/win32_registry.h"
 #include "ui/widgets/win32/win32_text.h"
 
 namespace raziz::ui::win32 {
@@ -37,12 +39,13 @@ const Oleacc& Library() {
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
-// The standard client object of a window, with a name of our own for the window itself; everything else
-// (role, state, location, children, navigation, default action) is the standard object's.
+// The standard client object of a window, with the gadget's name, pressed state and value for the window
+// itself; everything else (role, other states, location, children, navigation, default action) is the
+// standard object's. The gadget is looked up at each question: a screen reader may keep the object for as
+// long as it likes, and the gadget may be gone by then.
 class NamedAccessible final : public IAccessible, public IOleWindow {
  public:
-  NamedAccessible(HWND hwnd, IAccessible* standard, std::wstring name)
-      : hwnd_(hwnd), standard_(standard), name_(std::move(name)) {}
+  NamedAccessible(HWND hwnd, IAccessible* standard) : hwnd_(hwnd), standard_(standard) {}
   NamedAccessible(const NamedAccessible&) = delete;
   NamedAccessible& operator=(const NamedAccessible&) = delete;
 
@@ -82,10 +85,9 @@ class NamedAccessible final : public IAccessible, public IOleWindow {
 
   // IAccessible.
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-    if (!IsSelf(child)) return standard_->get_accName(child, name);
-    if (!name) return E_POINTER;
-    *name = SysAllocString(name_.c_str());
-    return *name ? S_OK : E_OUTOFMEMORY;
+    const TGadget* gadget = Gadget();
+    if (!IsSelf(child) || !gadget) return standard_->get_accName(child, name);
+    return Answer(gadget->accessible_name(), name);
   }
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override { return standard_->get_accParent(parent); }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override { return standard_->get_accChildCount(count); }
@@ -93,7 +95,9 @@ class NamedAccessible final : public IAccessible, public IOleWindow {
     return standard_->get_accChild(child, out);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    return standard_->get_accValue(child, value);
+    const TGadget* gadget = Gadget();
+    if (!IsSelf(child) || !gadget || gadget->kind() != kSlider) return standard_->get_accValue(child, value);
+    return Answer(std::to_string(gadget->accessible_value().value), value);
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
     return standard_->get_accDescription(child, text);
@@ -102,7 +106,16 @@ class NamedAccessible final : public IAccessible, public IOleWindow {
     return standard_->get_accRole(child, role);
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    return standard_->get_accState(child, state);
+    const HRESULT got = standard_->get_accState(child, state);
+    const TGadget* gadget = Gadget();
+    if (SUCCEEDED(got) && IsSelf(child) && gadget && state && state->vt == VT_I4) {
+      if (gadget->accessible_pressed() == 1) {
+        state->lVal |= STATE_SYSTEM_PRESSED;
+      } else if (gadget->accessible_pressed() == 0) {
+        state->lVal &= ~STATE_SYSTEM_PRESSED;
+      }
+    }
+    return got;
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
     return standard_->get_accHelp(child, help);
@@ -149,22 +162,32 @@ class NamedAccessible final : public IAccessible, public IOleWindow {
  private:
   ~NamedAccessible() { standard_->Release(); }
 
+  const TGadget* Gadget() const {
+    const TGadget* gadget = GadgetOf(hwnd_);
+    return gadget && gadget->alive() ? gadget : nullptr;
+  }
+
+  static HRESULT Answer(const std::string& text, BSTR* out) {
+    if (!out) return E_POINTER;
+    *out = SysAllocString(Widen(text).c_str());
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
   HWND hwnd_;
   IAccessible* standard_;
-  std::wstring name_;
   std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
 
-bool AnswerGetObject(HWND hwnd, WPARAM w, LPARAM l, std::string_view name, LRESULT& result) {
-  if (static_cast<LONG>(static_cast<DWORD>(l)) != OBJID_CLIENT || name.empty()) return false;
+bool AnswerGetObject(HWND hwnd, WPARAM w, LPARAM l, LRESULT& result) {
+  if (static_cast<LONG>(static_cast<DWORD>(l)) != OBJID_CLIENT || !GadgetOf(hwnd)) return false;
   const Oleacc& oleacc = Library();
   if (!oleacc.create_std || !oleacc.lresult_from_object) return false;
   IAccessible* standard = nullptr;
   if (FAILED(oleacc.create_std(hwnd, OBJID_CLIENT, kIAccessible, reinterpret_cast<void**>(&standard))) || !standard)
     return false;
-  auto* named = new NamedAccessible(hwnd, standard, Widen(name));
+  auto* named = new NamedAccessible(hwnd, standard);
   // The answer holds its own reference (the caller's, once it takes the object); ours goes.
   result = oleacc.lresult_from_object(kIAccessible, w, static_cast<IAccessible*>(named));
   named->Release();
@@ -173,6 +196,14 @@ bool AnswerGetObject(HWND hwnd, WPARAM w, LPARAM l, std::string_view name, LRESU
 
 void NameChanged(HWND hwnd) {
   if (hwnd) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void StateChanged(HWND hwnd) {
+  if (hwnd) NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void ValueChanged(HWND hwnd) {
+  if (hwnd) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace raziz::ui::win32

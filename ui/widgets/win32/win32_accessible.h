@@ -1,19 +1,21 @@
 #pragma once
 // Screen readers ask a window for its accessible object (WM_GETOBJECT). The system's standard objects name
-// buttons, boxes and labels by their captions but give edits, track bars and our own panels no name, so a
-// gadget with a name of its own answers with the standard object wearing that name.
-
-#include <string_view>
+// buttons, boxes and labels by their captions but give edits, track bars and our own panels no name, know no
+// pressed state of a push button and tell a track bar's own position, so a gadget the core says more of
+// answers with the standard object wearing the core's name, pressed state and value, read when asked.
 
 #include "ui/widgets/win32/win32_api.h"
 
 namespace raziz::ui::win32 {
 
-// Answers WM_GETOBJECT for `hwnd`'s client object with `name` (UTF-8). False when the request is for another
-// object or the accessibility library cannot be had: the window's default handling then answers.
-bool AnswerGetObject(HWND hwnd, WPARAM w, LPARAM l, std::string_view name, LRESULT& result);
+// Answers WM_GETOBJECT for `hwnd`'s client object from the gadget registered for `hwnd`. False when the
+// request is for another object or the accessibility library cannot be had: the window's default handling
+// then answers.
+bool AnswerGetObject(HWND hwnd, WPARAM w, LPARAM l, LRESULT& result);
 
-// Tells listening screen readers that the name of `hwnd`'s client object changed.
+// Tell listening screen readers that the name, the state or the value of `hwnd`'s client object changed.
 void NameChanged(HWND hwnd);
+void StateChanged(HWND hwnd);
+void ValueChanged(HWND hwnd);
 
 }  // namespace raziz::ui::win32

@@ -163,12 +163,21 @@ void TWindowsGadget::NativeFocus() {
 }
 
 void TWindowsGadget::NativeAccessibleName() {
-  named_ = true;
+  tells_more_ = true;
   NameChanged(hwnd_);
 }
 
+void TWindowsGadget::NativeAccessibleState() {
+  tells_more_ = true;
+  if (kind() == kSlider) {
+    ValueChanged(hwnd_);
+  } else {
+    StateChanged(hwnd_);
+  }
+}
+
 bool TWindowsGadget::AnswerGetObject(WPARAM w, LPARAM l, LRESULT& result) {
-  return named_ && hwnd_ && win32::AnswerGetObject(hwnd_, w, l, accessible_name(), result);
+  return tells_more_ && hwnd_ && win32::AnswerGetObject(hwnd_, w, l, result);
 }
 
 void TWindowsGadget::NativeDestroy() { DropWindows(); }

@@ -36,8 +36,8 @@ class TWindowsGadget : public TGadget {
   // Messages of a hooked system control, before its own window procedure. True when handled.
   virtual bool OnControlMessage(UINT msg, WPARAM w, LPARAM l, LRESULT& result);
 
-  // WM_GETOBJECT of the gadget's own window: true when answered with the gadget's accessible name, which it
-  // has only once the program gave it one (otherwise the system's standard object speaks for it).
+  // WM_GETOBJECT of the gadget's own window: true when answered with the gadget's accessible name, pressed
+  // state and value, once the program gave it any of them (otherwise the system's standard object speaks).
   bool AnswerGetObject(WPARAM w, LPARAM l, LRESULT& result);
 
  protected:
@@ -61,6 +61,7 @@ class TWindowsGadget : public TGadget {
   void NativeShow() override;
   void NativeFocus() override;
   void NativeAccessibleName() override;
+  void NativeAccessibleState() override;
   void NativeDestroy() override;
   std::intptr_t NativeHandle(WindowHandle which) override;
 
@@ -73,7 +74,7 @@ class TWindowsGadget : public TGadget {
   HBRUSH backdrop_ = nullptr;
   HBRUSH colour_brush_ = nullptr;
   UINT font_dpi_ = 0;  // the DPI of the font the control was last given; 0 before it has one
-  bool named_ = false;
+  bool tells_more_ = false;
 };
 
 }  // namespace raziz::ui::win32
