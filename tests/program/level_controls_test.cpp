@@ -30,6 +30,8 @@ TEST_P(LevelSlider, SetsTheVolumeAndShowsItInPercent) {
   EXPECT_NEAR(volume(band), c.level, 1e-6f);
   EXPECT_EQ(peer(strip(band).level_field).text, c.field);
   EXPECT_EQ(strip(band).level_slider->GetProp(), c.value) << "the field's new text moves no slider";
+  EXPECT_EQ(peer(strip(band).level_slider).accessible_value, (ui::AccessibleValue{std::stoi(c.field), 0, 100}))
+      << "a screen reader is told the level the field shows, not the slider's value";
   for (int other : {3, 5}) EXPECT_FLOAT_EQ(volume(other), 0.2f);
 }
 
@@ -45,6 +47,7 @@ struct FieldCase {
   float level;
   int slider_value;  // as set, before the slider keeps it inside its range
   int thumb;         // where the thumb then stands, counted from the top
+  int announced;     // the slider's value as a screen reader is told it: the field's, within 0..100
   friend void PrintTo(const FieldCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 };
 
@@ -62,15 +65,16 @@ TEST_P(LevelField, SetsTheVolumeUnclampedAndMovesTheSlider) {
   EXPECT_EQ(strip(band).level_slider->slider_last(), c.slider_value);
   EXPECT_EQ(peer(strip(band).level_slider).slider_position, c.thumb);
   EXPECT_EQ(peer(strip(band).level_field).text, c.text) << "moving the slider must not rewrite the field";
+  EXPECT_EQ(peer(strip(band).level_slider).accessible_value.value, c.announced);
   EXPECT_FLOAT_EQ(volume(1), 0.2f);
 }
 
 // Past the slider's range the thumb goes to the nearer end; a level beyond the 32-bit range of the slider
 // saturates instead of wrapping, so the thumb stands at the top.
 INSTANTIATE_TEST_SUITE_P(Texts, LevelField,
-                         ::testing::Values(FieldCase{"50", 0.49995f, 100, 101}, FieldCase{"0", 0.0f, 0, 200},
-                                           FieldCase{"abc", 0.0f, 0, 200}, FieldCase{"150", 1.49985f, 301, 1},
-                                           FieldCase{"2147483647", 21472684.0f, INT_MAX, 1}),
+                         ::testing::Values(FieldCase{"50", 0.49995f, 100, 101, 50}, FieldCase{"0", 0.0f, 0, 200, 0},
+                                           FieldCase{"abc", 0.0f, 0, 200, 0}, FieldCase{"150", 1.49985f, 301, 1, 100},
+                                           FieldCase{"2147483647", 21472684.0f, INT_MAX, 1, 100}),
                          [](const auto& test) {
                            const std::string text = test.param.text;
                            return text == "abc" ? std::string("Letters") : "Number" + text;
@@ -85,6 +89,29 @@ TEST_F(LevelControls, AfterAnOutOfRangeFieldTheSliderReportsWhereItsThumbIs) {
   ASSERT_TRUE(run_until_idle());
   EXPECT_FLOAT_EQ(volume(0), 1.0f);
   EXPECT_EQ(peer(strip(0).level_field).text, "100");
+}
+
+// A screen reader reads and sets the level in the field's percent; the slider goes as far along its range.
+TEST_F(LevelControls, AScreenReaderSetsTheLevelInPercent) {
+  start();
+  EXPECT_EQ(peer(strip(5).level_slider).accessible_value, (ui::AccessibleValue{50, 0, 100})) << "at start-up";
+  const struct {
+    double asked;
+    int slider_value;
+    const char* field;
+    float level;
+  } cases[] = {{100, 200, "100", 1.0f},  {50, 101, "50", 101 / 199.92f}, {0, 1, "0", 0.0f},
+               {2, 5, "2", 5 / 199.92f}, {250, 200, "100", 1.0f},        {-5, 1, "0", 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("asked for " + std::to_string(c.asked));
+    user().drag_slider(strip(5).level_slider, {thumb_for(150)});  // from elsewhere, so each request moves it
+    user().set_accessible_value(strip(5).level_slider, c.asked);
+    ASSERT_TRUE(run_until_idle());
+    EXPECT_EQ(strip(5).level_slider->GetProp(), c.slider_value);
+    EXPECT_EQ(peer(strip(5).level_field).text, c.field);
+    EXPECT_NEAR(volume(5), c.level, 1e-6f);
+    EXPECT_EQ(peer(strip(5).level_slider).accessible_value.value, std::stoi(c.field));
+  }
 }
 
 TEST_F(LevelControls, ASoundingBandIsHeardAtTheNewLevelAtOnce) {

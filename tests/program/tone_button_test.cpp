@@ -49,6 +49,7 @@ TEST_P(ToneButton, AppliesTheBoxesWaveformOnEveryPressAndSwapsTheLamp) {
   EXPECT_FALSE(muted(band));
   ASSERT_NE(s.lamp->pixmap(), nullptr);
   EXPECT_EQ(s.lamp->pixmap()->pixels, red);
+  EXPECT_EQ(peer(s.tone_button).accessible_pressed, 1) << "a screen reader hears the band sounding";
   render_peak(4800);
   EXPECT_NEAR(render_peak(4800), 0.2f, 0.002f) << "heard at the level set at start-up";
 
@@ -62,6 +63,7 @@ TEST_P(ToneButton, AppliesTheBoxesWaveformOnEveryPressAndSwapsTheLamp) {
   EXPECT_TRUE(muted(band));
   ASSERT_NE(s.lamp->pixmap(), nullptr);
   EXPECT_EQ(s.lamp->pixmap()->pixels, green);
+  EXPECT_EQ(peer(s.tone_button).accessible_pressed, 0);
   render_peak(4800);
   EXPECT_EQ(render_peak(4800), 0.0f);
 
@@ -70,6 +72,7 @@ TEST_P(ToneButton, AppliesTheBoxesWaveformOnEveryPressAndSwapsTheLamp) {
     EXPECT_TRUE(muted(other));
     EXPECT_EQ(waveform(other), mixer::WAVE_SINE);
     EXPECT_EQ(strip(other).lamp->pixmap()->pixels, green);
+    EXPECT_EQ(peer(strip(other).tone_button).accessible_pressed, 0) << "told released from start-up on";
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include "audio/tone_bank.h"
 #include "ui/strips/channel_strip.h"
+#include "ui/strips/number_text.h"
+#include "ui/strips/strip_announce.h"
 #include "ui/strips/strip_images.h"
 #include "ui/widgets/core/event.h"
 #include "ui/widgets/core/gadget.h"
@@ -38,6 +40,7 @@ void build_column(ChannelStrip& strip, TGadget* main_window, const StripPlace& b
 
   strip.hertz_label = ui::NewLabel("HERTZ", 20, 55, 36, 14, strip.group_panel, ui::label_style::kLeft);
   strip.tone_button = ui::NewButton(band.caption, 9, 74, 58, 34, strip.group_panel, ui::button_style::kDefault);
+  announce_sounding(strip, false);
 
   strip.frequency_field = ui::NewTextField(13, 115, 50, 18, strip.group_panel, 0);
   strip.frequency_field->SetText(band.caption);
@@ -57,6 +60,7 @@ void build_slider(ChannelStrip& strip, const StripPlace& band, const std::shared
   strip.level_slider->SetRange(1, 200);
   strip.level_slider->SetProp(105);
   strip.level_slider->SetAccessibleName("Level " + band.caption + " Hz");
+  announce_level(strip, text_to_int(strip.level_field->GetText()));
   strip.slider_well->SetPixmap(backdrop, 0);
 }
 

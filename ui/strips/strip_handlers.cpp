@@ -5,6 +5,7 @@
 #include "audio/tone_bank.h"
 #include "ui/strips/channel_strip.h"
 #include "ui/strips/level_math.h"
+#include "ui/strips/strip_announce.h"
 #include "ui/strips/number_text.h"
 #include "ui/strips/strip_images.h"
 #include "ui/widgets/core/gadget.h"
@@ -24,12 +25,15 @@ void on_level_field(ChannelStrip& strip, ToneBank& bank, int band) {
   // Out of the slider's range the thumb goes to the nearer end; the program-made change raises nothing, so the
   // slider's handler does not answer back.
   strip.level_slider->SetProp(slider_from_field(percent));
+  announce_level(strip, percent);
 }
 
 void on_level_slider(ChannelStrip& strip, ToneBank& bank, int band, float value) {
   const float level = level_from_slider(value);
   set_level(bank, band, level);
-  strip.level_field->SetText(int_to_text(percent_from_level(level)));
+  const std::int32_t percent = percent_from_level(level);
+  strip.level_field->SetText(int_to_text(percent));
+  announce_level(strip, percent);
 }
 
 void on_tone_button(ChannelStrip& strip, ToneBank& bank, int band) {
@@ -43,6 +47,7 @@ void on_tone_button(ChannelStrip& strip, ToneBank& bank, int band) {
 
   show_lamp(strip, bank.channels[band].sounding ? kGreenLamp : kRedLamp);
   toggle(bank, band);
+  announce_sounding(strip, bank.channels[band].sounding);
 }
 
 void on_square_box(ChannelStrip& strip) { strip.triangle_box->SetSelected(0); }

@@ -39,7 +39,38 @@ def field_is(run, name, text, timeout=3):
 
 
 def slider_is(run, name, value, timeout=3):
+    """The slider's value as a screen reader reads it: the level the field shows, 0 to 100."""
     wait_equal(lambda: round(run.a11y.value(name)), value, timeout, name)
+
+
+def percent_shown(slider_value):
+    """The level field's whole percent for a slider value."""
+    level = slider_value / LEVEL_UNIT
+    return 0 if level < 0.02 else int(min(level, 1.0) * 100)
+
+
+def tone_reader(run, name):
+    """Reads a tone button as this desktop's screen reader hears it: "on" while pressed, else "off"."""
+    if a11y(run):
+        def read():
+            states = run.a11y.must(name, "push button").getState()
+            pressed = states.contains(run.a11y.pyatspi.STATE_PRESSED)
+            checked = states.contains(run.a11y.pyatspi.STATE_CHECKED)
+            return "on" if pressed and checked else "off" if not (pressed or checked) else "pressed %s, checked %s" % (
+                pressed, checked)
+        return read
+    if "msaa" in run.desktop.capabilities:
+        return lambda: "on" if run.desktop.accessible_pressed(name) else "off"
+    raise Unsupported("%s has no screen reader" % run.desktop.name)
+
+
+def level_reader(run, name):
+    """Reads a level slider as this desktop's screen reader hears it."""
+    if a11y(run):
+        return lambda: round(run.a11y.value(name))
+    if "msaa" in run.desktop.capabilities:
+        return lambda: int(run.desktop.accessible_value(name) or -1)
+    raise Unsupported("%s has no screen reader" % run.desktop.name)
 
 
 def field_reader(run, name):
@@ -311,13 +342,13 @@ def slider_mouse(run):
     run.desktop.drag(x, y, x, top_y - 40)
     heard(run.ear.alone(1000, 1.0), "dragging the thumb to the top did not give full level")
     if a11y(run):
-        slider_is(run, strip.slider.name, 200)
+        slider_is(run, strip.slider.name, 100)
         field_is(run, strip.level.name, "100")
     # A click in the groove below the thumb pages down.
     app.click(3, "slider", None, strip.slider.rect[3] * 0.75)
     page = run.desktop.page_down_from_top
     if a11y(run):
-        slider_is(run, strip.slider.name, page)
+        slider_is(run, strip.slider.name, percent_shown(page))
     heard(run.ear.alone(1000, round(page / LEVEL_UNIT, 5)), "the click in the groove did not page down to %d" % page)
 
 
@@ -345,10 +376,12 @@ def slider_by_screen_reader(run):
     strip = app.strip(3)
     app.press(3)
     heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound")
-    for value, field in ((strip.slider_range[1], "100"), (100, "50")):
-        run.a11y.set_value(strip.slider.name, value)
-        heard(run.ear.alone(1000, round(value / LEVEL_UNIT, 5)), "slider at %d not heard" % value)
-        field_is(run, strip.level.name, field)
+    # It asks in the field's percent; the thumb goes as far along the slider's 1..200.
+    for asked, value in ((100, 200), (50, 101)):
+        run.a11y.set_value(strip.slider.name, asked)
+        heard(run.ear.alone(1000, round(min(value / LEVEL_UNIT, 1.0), 5)), "slider at %d not heard" % value)
+        field_is(run, strip.level.name, str(asked))
+        slider_is(run, strip.slider.name, asked)
     app.press(3)
     heard(run.ear.silence(), "not silent")
 
@@ -362,11 +395,11 @@ def level_field(run):
     app.replace_text(3, "level", "50")
     heard(run.ear.alone(1000, 0.49995), "level 50 not heard")
     if a11y(run):
-        slider_is(run, strip.slider.name, 100)
+        slider_is(run, strip.slider.name, 50)
         # 150 puts the thumb past its top end; the program's own move of the slider must not come back as a
-        # slider action, which would rewrite the field to 100.
+        # slider action, which would rewrite the field to 100. A screen reader hears the slider at its top.
         app.replace_text(3, "level", "150")
-        slider_is(run, strip.slider.name, 200)
+        slider_is(run, strip.slider.name, 100)
         app.pause(0.3)
         field_is(run, strip.level.name, "150", timeout=0)
         app.replace_text(3, "level", "50")
@@ -558,10 +591,32 @@ def screen_reader(run):
     leave_clean(run)
 
 
+@check("a screen reader hears whether a band sounds, and the slider at the level the field shows (0 to 100)")
+def screen_reader_hears_state(run):
+    app = ready(run)
+    strip = app.strip(6)
+    tone, level = tone_reader(run, strip.tone.name), level_reader(run, strip.slider.name)
+    wait_equal(tone, "off", 3, "the 2000 Hz tone button at start-up")
+    wait_equal(level, 50, 3, "the 2000 Hz slider at start-up")
+    app.press(6)
+    heard(run.ear.alone(2000, 0.2), "2000 Hz did not sound")
+    wait_equal(tone, "on", 3, "the sounding 2000 Hz tone button")
+    # The field's percent, not the slider's 1..200; past 100 the slider stands at its top.
+    for text, heard_level, read in (("75", 0.74993, 75), ("150", None, 100), ("50", 0.49995, 50)):
+        app.replace_text(6, "level", text)
+        if heard_level:
+            heard(run.ear.alone(2000, heard_level), "level %s not heard" % text)
+        wait_equal(level, read, 3, "the slider after the field's %s" % text)
+    app.press(6)
+    heard(run.ear.silence(), "not silent")
+    wait_equal(tone, "off", 3, "the silent 2000 Hz tone button")
+    leave_clean(run)
+
+
 @check("a Windows screen reader finds every strip's controls by the names they have on Linux", needs={"msaa"})
 def msaa_names(run):
     app = ready(run)
-    names = {name for role, name, value in run.desktop.accessible_objects()}
+    names = {name for role, name, value, states in run.desktop.accessible_objects()}
     missing = [c.name for s in run.layout.main.strips
                for c in (s.panel, s.tone, s.frequency, s.level, s.slider, s.square, s.triangle) if c.name not in names]
     expect(not missing, "no object named %s; the names seen: %s" % (missing, sorted(names)))

@@ -210,14 +210,22 @@ class Wine(X11):
                              timeout=timeout)
 
     def accessible_objects(self):
-        """(role, name, value) of every window of the program, through Microsoft Active Accessibility."""
-        return [tuple((fields + ["", "", ""])[:3]) for fields in self.probe("names")]
+        """(role, name, value, states) of every window of the program, through Microsoft Active
+        Accessibility; states: the set of "pressed" and "checked" it has."""
+        return [tuple((fields + ["", "", ""])[:3]) + (frozenset(filter(None, (fields + [""])[3].split(","))),)
+                for fields in self.probe("names")]
 
     def accessible_value(self, name):
-        values = [v for role, n, v in self.accessible_objects() if n == name]
+        values = [v for role, n, v, states in self.accessible_objects() if n == name]
         if not values:
             raise DesktopError("no accessible object named %r" % name)
         return values[0]
+
+    def accessible_pressed(self, name):
+        pressed = ["pressed" in states for role, n, v, states in self.accessible_objects() if n == name]
+        if not pressed:
+            raise DesktopError("no accessible object named %r" % name)
+        return pressed[0]
 
     def win32_focus(self):
         """{"active": title, "focus": [class, text]} of the program's thread."""
