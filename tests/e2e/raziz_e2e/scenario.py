@@ -239,6 +239,31 @@ def enter_in_field(run):
     leave_clean(run)
 
 
+@check("F6 takes the keyboard from strip to strip: eight from the 500 Hz field reach 3150 Hz, one more wraps",
+       needs={"keys", "pointer"})
+def f6_between_strips(run):
+    app = ready(run)
+    last = len(run.layout.main.strips) - 1
+    app.click(0, "frequency")
+    run.desktop.press_keys(*["F6"] * last)
+    if a11y(run):
+        focus = run.a11y.focused()
+        expect(focus is not None and focus[:2] == ("push button", app.strip(last).tone.name),
+               "F6 x%d from the 500 Hz field went to %s" % (last, focus))
+    run.desktop.press_keys("Return")
+    heard(run.ear.alone(app.strip(last).hz, 0.2), "Enter after F6 x%d did not switch 3150 Hz on" % last)
+    if "screenshots" in run.desktop.capabilities:
+        app.expect_lamp(last, "red")
+    # The focus stays on that tone button; the next F6 wraps round to the first strip's.
+    run.desktop.press_keys("Return", "F6", "Return")
+    heard(run.ear.alone(app.strip(0).hz, 0.2), "F6 from the last strip did not wrap round to 500 Hz")
+    run.desktop.press_keys("Return", "shift+F6", "Return")
+    heard(run.ear.alone(app.strip(last).hz, 0.2), "Shift+F6 from the first strip did not wrap back to 3150 Hz")
+    run.desktop.press_keys("Return")
+    heard(run.ear.silence(), "not silent")
+    leave_clean(run)
+
+
 @check("a clicked lamp hands Tab and Enter to its strip: Tab goes on to the tone button, Enter presses it",
        needs={"keys", "pointer"})
 def lamp_hands_keys_on(run):
