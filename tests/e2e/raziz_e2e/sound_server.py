@@ -50,6 +50,15 @@ class Recording:
         near = min(self.readings[max(0, i - 1):i + 1], key=lambda r: abs(r[0] - t))
         return near[1] + (t - near[0]) * 1000
 
+    def time_of(self, ms):
+        """The time.monotonic() value at which ms had been recorded, from the readings around it; None
+        outside them."""
+        after = next((i for i, (_, m) in enumerate(self.readings) if m >= ms), None)
+        if not after:
+            return None
+        (t0, m0), (t1, m1) = self.readings[after - 1], self.readings[after]
+        return t1 if m1 == m0 else t0 + (t1 - t0) * (ms - m0) / (m1 - m0)
+
     def wait_ms(self, ms, timeout=None):
         """Waits until ms more milliseconds have been recorded than at the call; False if they did not come."""
         target = self.ms() + ms
@@ -147,11 +156,11 @@ class SoundServer:
                 names.append(line.split("=", 1)[1].strip().strip('"'))
         return names
 
-    def record(self, path):
+    def record(self, path, sink=SINK):
         """Starts recording the sink's monitor into path; returns the Recording once data flows (a fresh
         sink's monitor may hold back its first data for a couple of seconds)."""
         open(path, "wb").close()
-        process = self.work.spawn("parec", ["parec", "--device=%s.monitor" % SINK, "--format=float32le",
+        process = self.work.spawn("parec" if sink == SINK else "parec-" + sink, ["parec", "--device=%s.monitor" % sink, "--format=float32le",
                                             "--rate=%d" % RATE, "--channels=%d" % CHANNELS, "--raw",
                                             "--latency-msec=50", str(path)], env=self.program_env())
         # The recorder must not fall behind on a busy machine: a dropped fragment would read as a gap in the
@@ -160,5 +169,5 @@ class SoundServer:
         recording = Recording(path, process, self.work)
         if not wait_for(lambda: os.path.getsize(path) > 0, 10):
             recording.stop()
-            raise SoundError("parec records nothing from %s.monitor" % SINK)
+            raise SoundError("parec records nothing from %s.monitor" % sink)
         return recording

@@ -1,0 +1,149 @@
+"""The program in the desktop's sound settings: moved to another output there (pactl move-sink-input does
+what the settings do), it goes on playing on it, and started again it comes back to it, remembered by the
+server's stream-restore from the properties its stream carries."""
+import time
+
+import numpy
+
+from .app import expect, heard
+from .check import check
+from .listen import Ear
+from .processes import wait_for
+from .sound_server import CHANNELS, FRAME_BYTES, RATE
+
+OTHER = "e2e-other"
+# Each recorder hears its sink this much later, give or take; the two readings of the gap carry both.
+RECORDER_SLACK_S = 0.06
+
+
+def sink_inputs(sound):
+    """[{"index", "sink" (its name), "props"}] of the playback streams on the server."""
+    names = {}
+    for line in sound.pactl("list", "short", "sinks").stdout.splitlines():
+        fields = line.split("\t")
+        if len(fields) > 1:
+            names[fields[0]] = fields[1]
+    streams, current, in_props = [], None, False
+    for raw in sound.pactl("list", "sink-inputs").stdout.splitlines():
+        line = raw.strip()
+        if raw.startswith("Sink Input #"):
+            current = {"index": raw.split("#", 1)[1].strip(), "sink": None, "props": {}}
+            streams.append(current)
+            in_props = False
+        elif current is None:
+            continue
+        elif line.startswith("Sink:"):
+            current["sink"] = names.get(line.split(":", 1)[1].strip())
+        elif line == "Properties:":
+            in_props = True
+        elif in_props and " = " in line:
+            key, value = line.split(" = ", 1)
+            current["props"][key] = value.strip('"')
+        elif in_props and not raw.startswith("\t\t"):
+            in_props = False
+    return streams
+
+
+def program_stream(sound, app):
+    """The program's one playback stream, found by its process id."""
+    def find():
+        mine = [s for s in sink_inputs(sound) if s["props"].get("application.process.id") == str(app.process.pid)]
+        return mine[0] if len(mine) == 1 else None
+    stream = wait_for(find, 5)
+    expect(stream, "the program's stream is not on the server: %s" % sink_inputs(sound))
+    return stream
+
+
+def sounding_span(ear, from_ms, level_db=-40):
+    """(first, last) ms after from_ms at which the recording rises above level_db on its first channel, or
+    None."""
+    first = from_ms * RATE // 1000
+    data = numpy.fromfile(ear.recording.path, "<f4", offset=first * FRAME_BYTES)[0::CHANNELS]
+    loud = numpy.nonzero(numpy.abs(data) > 10 ** (level_db / 20))[0]
+    if len(loud) == 0:
+        return None
+    return (first + int(loud[0])) * 1000 // RATE, (first + int(loud[-1])) * 1000 // RATE
+
+
+def load(sound, *args):
+    done = sound.pactl("load-module", *args)
+    expect(done.returncode == 0, "pactl load-module %s: %s" % (" ".join(args), done.stderr.strip()))
+    return done.stdout.strip()
+
+
+@check("moved to another output it plays on there with no gap longer than the move, and comes back to it",
+       needs={"linux"}, deadline=120)
+def follows_the_sound_settings(run):
+    from .scenario import menu_entry
+    entry, _ = menu_entry(run)
+    sound = run.sound
+    run.end_program()
+    modules = [load(sound, "module-null-sink", "sink_name=%s" % OTHER, "format=float32le", "rate=%d" % RATE,
+                    "channels=%d" % CHANNELS, "sink_properties=device.description=%s" % OTHER)]
+    if sound.name == "pulseaudio":  # PipeWire's own session manager restores streams already
+        modules.append(load(sound, "module-stream-restore", "restore_device=true"))
+    other = None
+    try:
+        other = sound.record(run.work.path("other.raw"), sink=OTHER)
+        other_ear = Ear(run.sound_tool, other)
+        app = run.fresh()
+        app.press(3)
+        heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound")
+        begun = run.recording.ms()
+        stream = program_stream(sound, app)
+        props = stream["props"]
+        wanted = {"application.name": "Raziz", "application.id": entry, "application.icon_name": entry,
+                  "media.name": "Test tones"}
+        wrong = {k: props.get(k) for k, v in wanted.items() if props.get(k) != v}
+        expect(not wrong and "media.role" not in props,
+               "the stream says %s%s, wanted %s and no media.role" % (wrong, " with media.role=%s" % props[
+                   "media.role"] if "media.role" in props else "", wanted))
+
+        # Readings of both recordings all through the move place its two ends in time.
+        def read_both(seconds):
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                run.recording.ms()
+                other.ms()
+                time.sleep(0.005)
+        read_both(0.3)
+        start = time.monotonic()
+        moved = sound.pactl("move-sink-input", stream["index"], OTHER)
+        took = time.monotonic() - start
+        expect(moved.returncode == 0, "pactl move-sink-input: %s" % moved.stderr.strip())
+        read_both(0.5)
+        heard(other_ear.alone(1000, 0.2), "not heard on %s after the move" % OTHER)
+        heard(run.ear.silence(), "still heard on the first output after the move")
+        mark = other.ms()
+        before, after = sounding_span(run.ear, begun), sounding_span(other_ear, 0)
+        expect(before and after, "no sound on one of the outputs: %s, %s" % (before, after))
+        stopped, resumed = run.recording.time_of(before[1]), other.time_of(after[0])
+        expect(stopped is not None and resumed is not None, "the move fell outside the readings")
+        gap = resumed - stopped
+        run.figures["move between two outputs"] = "pactl took %.0f ms, the sound paused %.0f ms" % (
+            took * 1000, gap * 1000)
+        expect(gap <= took + RECORDER_SLACK_S,
+               "the sound paused %.0f ms, the move took %.0f ms" % (gap * 1000, took * 1000))
+        other.wait_ms(1000)
+        problem = other_ear.clicks(after[0] + 100, mark + 1000)
+        expect(problem is None, "on %s after the move: %s" % (OTHER, problem))
+
+        # Started again, it plays where the user put it.
+        app.press(3)
+        heard(other_ear.silence(), "not silent")
+        run.end_program()
+        app = run.fresh()
+        app.press(3)
+        heard(other_ear.alone(1000, 0.2), "started again, the program did not come back to %s" % OTHER)
+        heard(run.ear.silence(), "started again, the program played on the first output too")
+        expect(program_stream(sound, app)["sink"] == OTHER, "started again, the stream is not on %s" % OTHER)
+        app.press(3)
+        heard(other_ear.silence(), "not silent")
+    finally:
+        run.end_program()
+        if other is not None:
+            other.stop()
+        # Unloaded, the other sink takes the remembered place with it: the checks after this one play to
+        # the default sink again.
+        for module in reversed(modules):
+            sound.pactl("unload-module", module)
