@@ -65,6 +65,7 @@ class Core {
   // Activation and focus.
   static void BecomeActive(TGadget* window, bool tell_platform);
   static void ShowWindow(TGadget* window);
+  static void HideWindow(TGadget* window);
   static void ActivateWithFirstTabStop(TGadget* window);
   static void SetFocus(TGadget* window, TGadget* target, bool select_all);
   static void Deactivate();

@@ -72,6 +72,16 @@ void Core::ShowWindow(TGadget* window) {
   }
 }
 
+void Core::HideWindow(TGadget* window) {
+  auto& layer = detail::Layer();
+  if (!window || !window->alive_ || window->kind_ != kWindow || !layer.hidden_windows.insert(window).second) return;
+  window->NativeHide();
+  // Off the screen it can be neither active nor the one a closing window hands the front to.
+  auto& order = layer.activation_order;
+  order.erase(std::remove(order.begin(), order.end(), window), order.end());
+  if (layer.active_window == window) Deactivate();
+}
+
 void Core::ActivateWithFirstTabStop(TGadget* window) {
   ShowWindow(window);
   const std::vector<TGadget*> stops = TabStops(window);

@@ -100,6 +100,8 @@ void TGadget::SetAccessibleName(std::string_view accessible_name) {
   NativeAccessibleName();
 }
 
+void TGadget::Withdraw() { Core::HideWindow(this); }
+
 TGadget* TGadget::window() {
   TGadget* g = this;
   while (g && g->kind_ != kWindow) g = g->parent;

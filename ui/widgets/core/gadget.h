@@ -118,6 +118,11 @@ class TGadget {
   // input::AccessibleValueAsked). Also the program's own.
   void SetAccessibleValue(int value, int min, int max);
 
+  // Takes a top-level window off the screen at once, so that nothing slow after it (the sound's fade at
+  // exit) keeps it in view. It keeps its gadgets and no longer holds the keyboard; Activate shows it again.
+  // Not one of the toolkit's own operations; any other gadget is left as it is.
+  void Withdraw();
+
   // Read-only state for drivers and tests.
   int kind() const { return kind_; }
   bool alive() const { return alive_; }
@@ -155,6 +160,7 @@ class TGadget {
   virtual void NativeText() {}       // text() changed
   virtual void NativeGeometry() {}   // xpos, ypos, width, height set
   virtual void NativeShow() {}       // a control: show it; a window: show it and make it active
+  virtual void NativeHide() {}       // a window: off the screen before the call returns, not at the next pump
   virtual void NativeCheck() {}      // check() changed
   virtual void NativeSlider() {}     // slider range or position changed
   virtual void NativeSelection() {}  // selection or caret of a text field changed

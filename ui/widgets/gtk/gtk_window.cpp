@@ -213,6 +213,13 @@ void TGtkWindow::NativeShow() {
   gtk_window_present(GTK_WINDOW(widget_));
 }
 
+void TGtkWindow::NativeHide() {
+  gtk_widget_hide(widget_);
+  // The program may block next (the exit waits for the sound's fade) without returning to the main loop,
+  // which would otherwise be what sends the unmap to the display server.
+  gdk_display_flush(gtk_widget_get_display(widget_));
+}
+
 void TGtkWindow::NativeActivate() { gtk_window_present(GTK_WINDOW(widget_)); }
 
 void TGtkWindow::NativeFocus() {

@@ -26,6 +26,7 @@ class TGtkWindow : public TGtkGadget {
   void NativeText() override;
   void NativeGeometry() override;
   void NativeShow() override;
+  void NativeHide() override;
   void NativeFocus() override;
   void NativeActivate() override;
   void NativePaint() override;

@@ -58,7 +58,8 @@ struct Peer {
   std::intptr_t client_handle = 0;  // Query(kClientWindow): its own for windows and group panels
   bool visible = false;
   bool destroyed = false;
-  std::string text;  // title, caption or contents as shown
+  int withdrawals = 0;  // a window taken off the screen by Withdraw
+  std::string text;     // title, caption or contents as shown
   std::string accessible_name;
   int accessible_pressed = -1;       // -1: not announced as a switch
   AccessibleValue accessible_value;  // a slider's, as a screen reader is told it

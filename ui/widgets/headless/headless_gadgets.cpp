@@ -49,6 +49,13 @@ void HeadlessWindow::NativeShow() {
   driver_.NativeActiveWindow(this);
 }
 
+void HeadlessWindow::NativeHide() {
+  peer.visible = false;
+  ++peer.withdrawals;
+  // A platform gives the front to no window of the program's when its active one leaves the screen.
+  if (driver_.ActiveWindow() == this) driver_.NativeActiveWindow(nullptr);
+}
+
 void HeadlessWindow::NativeDestroy() {
   peer.menu_bar.clear();
   HeadlessGadget::NativeDestroy();

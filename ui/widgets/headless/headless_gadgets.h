@@ -37,6 +37,7 @@ class HeadlessWindow final : public HeadlessGadget {
 
  protected:
   void NativeShow() override;
+  void NativeHide() override;
   void NativeActivate() override { driver_.NativeActiveWindow(this); }
   bool NativeMenuBar() override;
   void NativeDestroy() override;

@@ -28,6 +28,7 @@ class TWindowsWindow final : public TWindowsGadget {
   void NativeCreate() override;
   void NativeGeometry() override;
   void NativeShow() override;
+  void NativeHide() override;
   void NativeFocus() override;
   void NativeActivate() override;
   void NativePaint() override;

@@ -157,6 +157,13 @@ void TWindowsWindow::NativeShow() {
   UpdateWindow(hwnd_);
 }
 
+void TWindowsWindow::NativeHide() {
+  if (!hwnd_) return;
+  ProgramChange quiet;
+  // An unowned top-level window takes its taskbar button with it when hidden.
+  ShowWindow(hwnd_, SW_HIDE);
+}
+
 void TWindowsWindow::NativeActivate() {
   if (!hwnd_) return;
   SetForegroundWindow(hwnd_);
