@@ -38,7 +38,9 @@ int main_loop(Program& program, const ProgramOptions& options) {
     const ui::TEvent event = ui::CurrentEvent();
 
     if (id == ui::kWindowClose) {
-      // The close box of whichever window: release the audio, then end at once.
+      // The close box of whichever window: off the screen first, then the audio is released (its fade
+      // plays out with nothing left to see), then the end.
+      program.main_window->Withdraw();
       shutdown(program.bank);
       end_with(options, kStatus);
       return kStatus;
@@ -57,6 +59,7 @@ int main_loop(Program& program, const ProgramOptions& options) {
         run_about(program.main_window);
       } else if (event.data == kExitTag) {
         ui::pump_and_repaint(program.main_window);
+        program.main_window->Withdraw();
         shutdown(program.bank);
         ui::pump_and_repaint(program.main_window);
         end_with(options, kStatus);

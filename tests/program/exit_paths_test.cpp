@@ -1,4 +1,5 @@
-// The close box and File > Exit: the audio is released, in order, before the process ends with status 0.
+// The close box and File > Exit: the window leaves the screen, then the audio is released, in order, before
+// the process ends with status 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,9 @@ class ExitPaths : public ProgramTest {
     }
     EXPECT_EQ(tail[9].call, "System_Close");
     EXPECT_EQ(tail[10].call, "System_Release");
+    // The fade of the release plays out with nothing left in view.
+    EXPECT_FALSE(tail.front().main_window_visible) << "withdrawn before the audio is released";
+    EXPECT_EQ(peer(program.main_window).withdrawals, 1);
   }
 };
 

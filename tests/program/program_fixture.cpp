@@ -80,8 +80,9 @@ void ProgramTest::start(Images images) {
 
 void ProgramTest::trace(void* user, const char* call, const void* handle) {
   auto* self = static_cast<ProgramTest*>(user);
-  const int repaints = self->program.main_window ? self->peer(self->program.main_window).immediate_repaints : 0;
-  self->calls.push_back(MixerCall{call, handle, repaints});
+  const ui::TGadget* main = self->program.main_window;
+  const int repaints = main ? self->peer(main).immediate_repaints : 0;
+  self->calls.push_back(MixerCall{call, handle, repaints, main && self->peer(main).visible});
 }
 
 bool ProgramTest::run_until_idle() {

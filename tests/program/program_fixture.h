@@ -26,6 +26,7 @@ struct MixerCall {
   std::string call;
   const void* handle = nullptr;
   int main_window_repaints = 0;  // immediate repaints of the main window when the call came
+  bool main_window_visible = false;
 };
 
 class ProgramTest : public ::testing::Test {
