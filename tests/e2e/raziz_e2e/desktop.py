@@ -18,6 +18,7 @@ in that cell, not failed. Checks name what they need through CAPABILITIES:
   xtest         an X server with XTest that the click-latency tool can drive and watch
   msaa          the program's objects as Microsoft Active Accessibility gives them (wine: a probe)
   windows       Windows test programs run beside the program, on its sound server (wine)
+  window_timing the milliseconds from the click or key that closes a window to its leaving the screen
 
 The runner finds the adapter as the Desktop subclass defined in desktops/<name>.py.
 """
@@ -33,7 +34,7 @@ class DesktopError(Exception):
 
 
 CAPABILITIES = frozenset({"positions", "pointer", "keys", "screenshots", "accessibility", "icon", "linux",
-                          "xtest", "msaa", "windows"})
+                          "xtest", "msaa", "windows", "window_timing"})
 
 
 @dataclass(frozen=True)
@@ -188,6 +189,17 @@ class Desktop:
     def close_box(self, window):
         """Clicks the window's close box (in the title bar the window manager or wine draws)."""
         raise NotImplementedError
+
+    def close_box_timed(self, window):
+        """Clicks the close box as close_box does; returns the milliseconds from the click until the window
+        has left the screen, or None if it is still there 2 s later. Needs window_timing."""
+        raise Unsupported("%s cannot time a window's leaving" % self.name)
+
+    def open_menu_item_timed(self, window, index):
+        """Chooses the item as open_menu_item does; returns the milliseconds from the last step (the key or
+        click that chooses it) until the window has left the screen, or None if it is still there 2 s later.
+        Needs window_timing."""
+        raise Unsupported("%s cannot time a window's leaving" % self.name)
 
     # Control-level operations. control: layout.Control (rect in client coordinates, caption, accessible
     # role and name). The defaults work through the pointer and keys; an adapter without them (Wayland)

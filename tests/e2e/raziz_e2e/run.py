@@ -71,7 +71,8 @@ class Run:
             if why:
                 return why
         for tool in (self.build / "tests/e2e/raziz-layout", self.build / "tests/e2e/raziz-e2e-sound",
-                     self.build / "tests/e2e/raziz-e2e-stall-watch", self.build / "tests/e2e/raziz-e2e-shot"):
+                     self.build / "tests/e2e/raziz-e2e-stall-watch", self.build / "tests/e2e/raziz-e2e-shot",
+                     self.build / "tests/e2e/raziz-e2e-window-gone"):
             if not tool.exists():
                 return "%s is not built" % tool
         return None
@@ -94,6 +95,7 @@ class Run:
         self.artefacts.mkdir(parents=True)
         self.desktop.layout = self.layout
         self.desktop.shot_tool = self.build / "tests/e2e/raziz-e2e-shot"
+        self.desktop.gone_tool = self.build / "tests/e2e/raziz-e2e-window-gone"
         self.stall_watch = self.work.spawn("stall-watch", [str(self.build / "tests/e2e/raziz-e2e-stall-watch"),
                                                            str(self.stall_ms)])
         self.desktop.start()

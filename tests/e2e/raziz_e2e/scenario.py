@@ -661,25 +661,45 @@ def fades_out(run, mark):
     expect(problem is None, "the exit clicks: %s" % problem)
 
 
-@check("the close box ends the program with status 0, the tone fading out without a click")
+# The window goes while its tone fades: within the tenth of a second in which an answer still feels
+# immediate, however long the sound output takes to close.
+GONE_MS = 100
+
+
+def gone_at_once(run, path, timed, untimed):
+    """Takes the exit path, timing the window's leaving where the desktop can (window_timing)."""
+    if "window_timing" not in run.desktop.capabilities:
+        untimed()
+        return
+    ms = timed()
+    run.figures["window gone after %s" % path] = "%.1f ms" % ms if ms is not None else "not within 2 s"
+    expect(ms is not None and ms <= GONE_MS, "the window stayed %s after %s" %
+           ("%.1f ms" % ms if ms is not None else "2 s and more", path))
+
+
+@check("the close box ends the program with status 0, the window gone at once, the tone fading out without "
+       "a click")
 def close_box_exit(run):
     app = ready(run)
     app.press(3)
     heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound")
     mark = run.recording.ms()
-    run.desktop.close_box(app.window)
+    gone_at_once(run, "the close box", lambda: run.desktop.close_box_timed(app.window),
+                 lambda: run.desktop.close_box(app.window))
     app.exited_with(0)
     heard(run.ear.silence(), "not silent after the exit")
     fades_out(run, mark)
 
 
-@check("File > Exit ends the program with status 0, the tone fading out without a click")
+@check("File > Exit ends the program with status 0, the window gone at once, the tone fading out without a "
+       "click")
 def exit_item(run):
     app = ready(run)
     app.press(0)
     heard(run.ear.alone(500, 0.2), "500 Hz did not sound")
     mark = run.recording.ms()
-    app.open_menu(3)
+    gone_at_once(run, "File > Exit", lambda: run.desktop.open_menu_item_timed(app.window, 3),
+                 lambda: app.open_menu(3))
     app.exited_with(0)
     heard(run.ear.silence(), "not silent after the exit")
     fades_out(run, mark)

@@ -45,7 +45,8 @@ FRAME_CLASS = "RazizWindow"
 
 class Wine(X11):
     name = "wine"
-    capabilities = frozenset({"positions", "pointer", "keys", "screenshots", "icon", "msaa", "windows"})
+    capabilities = frozenset({"positions", "pointer", "keys", "screenshots", "icon", "msaa", "windows",
+                              "window_timing"})
     window_class = "raziz.exe"
     start_timeout = 60
     exit_timeout = 10
@@ -188,10 +189,10 @@ class Wine(X11):
     def raise_window(self, window):
         self.x("xdotool", "windowraise", str(window.id))
 
-    def close_box(self, window):
+    def close_box_point(self, window):
         x, y, w, h = self.inside(window)
         self.raise_window(window)
-        self.click(x + w - BORDER - self.to_screen(10), y + BORDER + self.caption // 2)
+        return x + w - BORDER - self.to_screen(10), y + BORDER + self.caption // 2
 
     # --- what a Windows screen reader sees ---------------------------------------------------------------
 
@@ -235,6 +236,13 @@ class Wine(X11):
         return out
 
     def open_menu_item(self, window, index):
+        self.click(*self.menu_item_point(window, index))
+
+    def open_menu_item_timed(self, window, index):
+        return self.gone_after(window, "click", *self.menu_item_point(window, index))
+
+    def menu_item_point(self, window, index):
+        """Opens File and returns where its index-th item stands."""
         # By the mouse: with no window manager looking after wine's windows, the keyboard focus does not come
         # back to the main window when a dialog closes, so keys could go astray.
         x, y = self.client_origin(window)
@@ -244,4 +252,4 @@ class Wine(X11):
             raise DesktopError("File did not open")
         dx, dy, dw, dh = self.inside(Window(drop[0]))
         n = len(self.layout.main.menu)
-        self.click(dx + dw // 2, dy + 3 + (dh - 6) * (2 * index - 1) // (2 * n))
+        return dx + dw // 2, dy + 3 + (dh - 6) * (2 * index - 1) // (2 * n)

@@ -42,7 +42,7 @@ class Xvfb:
 class X11(Desktop):
     name = "x11"
     capabilities = frozenset({"positions", "pointer", "keys", "screenshots", "accessibility", "icon", "linux",
-                              "xtest"})
+                              "xtest", "window_timing"})
     # A pattern xdotool matches against the class of WM_CLASS (the program's id).
     window_class = "raziz"
 
@@ -60,6 +60,7 @@ class X11(Desktop):
         self.menu_cache = {}
         self.accessibility = None  # set by the runner once the buses are up; reads the menu bar
         self.shot_tool = None  # set by the runner: the build's raziz-e2e-shot
+        self.gone_tool = None  # set by the runner: the build's raziz-e2e-window-gone
 
     @classmethod
     def missing(cls):
@@ -187,17 +188,41 @@ class X11(Desktop):
         self.x("xdotool", "key", "--delay", "30", *keys)
 
     def open_menu_item(self, window, index):
+        self.walk_menu(window, index)
+        self.press_keys("Return")
+
+    def open_menu_item_timed(self, window, index):
+        self.walk_menu(window, index)
+        return self.gone_after(window, "key", "Return")
+
+    def walk_menu(self, window, index):
         # "File" is found where the toolkit says it is; the items are walked with the keyboard.
         x, y, w, h = self.menu_extents(window, "menu", "File")
         self.click(x + w // 2, y + h // 2)
-        self.press_keys(*(["Down"] * index), "Return")
+        self.press_keys(*(["Down"] * index))
 
     def close_box(self, window):
+        self.click(*self.close_box_point(window))
+
+    def close_box_timed(self, window):
+        return self.gone_after(window, "click", *self.close_box_point(window))
+
+    def close_box_point(self, window):
         # openbox's close button sits at the right end of the title bar.
         self.raise_window(window)
         x, y, w, h = self.inside(window)
         left, right, top, bottom = self.frame_extents(window)
-        self.click(x + w - 8, y - top // 2)
+        return x + w - 8, y - top // 2
+
+    def gone_after(self, window, *action):
+        """Clicks ("click", x, y) or presses ("key", keysym) from the tool's own process and returns the
+        milliseconds until the window has left the screen, or None if it has not 2 s later."""
+        r = self.x(str(self.gone_tool), str(window.id), *(str(a) for a in action), "2000")
+        if r.returncode == 1:
+            return None
+        if r.returncode != 0:
+            raise DesktopError("raziz-e2e-window-gone failed: %s%s" % (r.stdout, r.stderr))
+        return float(r.stdout.split()[0])
 
     def screenshot(self, path):
         r = self.x(str(self.shot_tool), str(path))
