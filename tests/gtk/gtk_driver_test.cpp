@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -21,6 +22,7 @@
 #include "tests/gtk/private_desktop.h"
 #include "ui/widgets/core/event.h"
 #include "ui/widgets/core/gadget.h"
+#include "ui/widgets/core/input.h"
 #include "ui/widgets/core/pixmap.h"
 #include "ui/widgets/core/testing.h"
 #include "ui/widgets/gtk/gtk_driver.h"
@@ -131,6 +133,13 @@ class GtkDriverTest : public ::testing::Test {
     XSync(user_, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     XTestFakeButtonEvent(user_, button, False, 0);
+    XSync(user_, False);
+  }
+
+  // Presses the keys in order and lets them go in reverse, as a user plays a combination.
+  void Keys(const std::vector<KeySym>& keys) {
+    for (KeySym k : keys) XTestFakeKeyEvent(user_, XKeysymToKeycode(user_, k), True, 0);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) XTestFakeKeyEvent(user_, XKeysymToKeycode(user_, *k), False, 0);
     XSync(user_, False);
   }
 
@@ -304,6 +313,54 @@ TEST_F(GtkDriverTest, PanelsWithTheSamePictureAndOneWithAnotherEachShowTheirOwn)
   Pump(0.5);
   EXPECT_EQ(colour_of(panels[0]), 0xc80000ul);
   EXPECT_EQ(colour_of(panels[2]), 0x0000c8ul);
+  window->CleanUp();
+  Pump(0.3);
+}
+
+// The driver reads a combination the way the core names it (the letter whatever the case GTK reports, Shift
+// as a modifier), and a bound one never reaches the focused field.
+TEST_F(GtkDriverTest, ABoundKeyCombinationChoosesItsMenuItemBeforeTheFieldSeesIt) {
+  TGadget *field = nullptr, *help = nullptr, *exit = nullptr;
+  auto [window, shown] = ShowWindow(100, 100, 300, 200, [&](TGadget* w) {
+    field = NewTextField(10, 10, 120, 20, w, 0);
+    TGadget* file = NewMenuItem("File", 0, w, 0, 0);
+    help = NewMenuItem("Help", 100, file, hot_key::kF1, 0);
+    exit = NewMenuItem("Exit", 300, file, 'Q', hot_key::kControl);
+    w->UpdateMenu();
+  });
+  ASSERT_TRUE(Has(shown, kWindowActivate, window));
+  field->Activate(kActivateAndFocus);
+  Pump(0.3);
+
+  struct Case {
+    const char* name;
+    std::vector<KeySym> keys;
+    TGadget* chosen;  // null: no MenuAction
+  };
+  const Case cases[] = {
+      {"Ctrl+Q", {XK_Control_L, XK_q}, exit},
+      {"Ctrl+Shift+Q", {XK_Control_L, XK_Shift_L, XK_q}, nullptr},
+      {"F1", {XK_F1}, help},
+      {"q", {XK_q}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keys(c.keys);
+    Events chosen;
+    const auto done = [&](const Events& e) { return c.chosen && Has(e, kMenuAction, c.chosen); };
+    for (const TEvent& e : Pump(c.chosen ? 2 : 0.5, done)) {
+      if (e.id == kMenuAction) chosen.push_back(e);
+    }
+    if (!c.chosen) {
+      EXPECT_TRUE(chosen.empty()) << Describe(chosen);
+      continue;
+    }
+    ASSERT_EQ(chosen.size(), 1u) << Describe(chosen);
+    EXPECT_EQ(chosen[0].source, c.chosen);
+    EXPECT_EQ(chosen[0].data, c.chosen->tag());
+  }
+  Pump(0.3);
+  EXPECT_EQ(field->GetText(), "q");
   window->CleanUp();
   Pump(0.3);
 }

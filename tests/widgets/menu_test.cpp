@@ -1,5 +1,5 @@
 // Menus: the tree under a window's root, the bar built only by UpdateMenu, MenuAction with the item's tag,
-// and the fatal error when the platform cannot build the bar.
+// hot keys, and the fatal error when the platform cannot build the bar.
 
 #include "tests/widgets/widget_test.h"
 
@@ -84,6 +84,84 @@ TEST_F(MenuTest, AnItemKeepsItsTagWhenItsStyleFieldIsWritten) {
   EXPECT_EQ(got[0].data, 300);
   EXPECT_EQ(help->style, 100);
   EXPECT_EQ(win->tag(), 0);
+}
+
+// A bound combination chooses its item as a click on it would, whatever holds the focus (a field too, which
+// then does not get the character); any other combination, or the right one in another window, does not.
+TEST_F(MenuTest, ABoundKeyCombinationRaisesItsItemsMenuAction) {
+  using namespace hot_key;
+  TGadget* field = NewTextField(10, 10, 80, 20, win, 0);
+  TGadget* other = MakeWindow("Other");
+  TGadget* other_item = NewMenuItem("Close", 900, NewMenuItem("Window", 0, other, 0, 0), 'W', kControl);
+  exit->SetHotKey('Q', kControl);
+  help->SetHotKey(kF1, 0);
+  about->SetHotKey('A', kControl | kShift);
+  file->SetHotKey('F', kAlt);                       // a menu with a drop-down: nothing to choose
+  NewMenuItem("Also Q", 500, file, 'Q', kControl);  // a later item with the same keys: the first one wins
+  win->UpdateMenu();
+  other->UpdateMenu();
+  win->Activate(kActivateAndFocus);
+  user.click(field);
+  Drain();
+
+  struct Case {
+    const char* name;
+    int key;
+    int modifiers;
+    TGadget* chosen;  // null: no MenuAction
+  };
+  const Case cases[] = {
+      {"Ctrl+Q", 'Q', kControl, exit},
+      {"Ctrl+q", 'q', kControl, exit},
+      {"F1", kF1, 0, help},
+      {"Ctrl+Shift+A", 'A', kControl | kShift, about},
+      {"Ctrl+A", 'A', kControl, nullptr},
+      {"Q", 'Q', 0, nullptr},
+      {"Ctrl+Alt+Q", 'Q', kControl | kAlt, nullptr},
+      {"Alt+F on a menu", 'F', kAlt, nullptr},
+      {"Ctrl+W of the other window", 'W', kControl, nullptr},
+      {"F2", kF1 + 1, 0, nullptr},
+      {"P, not F1", 'P', 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    user.key_combination(win, c.key, c.modifiers);
+    const std::vector<TEvent> got = Only(kMenuAction, RunScript());
+    if (!c.chosen) {
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].source, c.chosen);
+    EXPECT_EQ(got[0].data, c.chosen->tag());
+    EXPECT_EQ(got[0].mods, 0);
+  }
+  EXPECT_EQ(field->GetText(), "QP");  // the unbound plain keys went to the field, nothing bound did
+
+  other->Activate(kActivateAndFocus);
+  user.key_combination(other, 'W', kControl);
+  const std::vector<TEvent> got = Only(kMenuAction, RunScript());
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].source, other_item);
+}
+
+TEST_F(MenuTest, AHotKeyEndsWithItsItemOrWhenBoundAgain) {
+  using namespace hot_key;
+  win->UpdateMenu();
+  exit->SetHotKey('Q', kControl);
+  about->SetHotKey('B', kControl);
+  about->SetHotKey('N', kControl);  // the new binding replaces the old one
+  help->SetHotKey(kF1, 0);
+  help->SetHotKey(0, 0);  // key 0 unbinds
+  exit->CleanUp();
+  win->Activate(kActivateAndFocus);
+  Drain();
+  for (const int key : {int{'Q'}, int{'B'}, kF1}) { user.key_combination(win, key, key == kF1 ? 0 : kControl); }
+  EXPECT_TRUE(Only(kMenuAction, RunScript()).empty());
+  user.key_combination(win, 'N', kControl);
+  const std::vector<TEvent> got = Only(kMenuAction, RunScript());
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].source, about);
 }
 
 TEST_F(MenuTest, ABarThePlatformCannotBuildEndsTheProcessWithTheMessage) {

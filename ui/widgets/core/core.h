@@ -16,13 +16,20 @@ namespace raziz::ui {
 
 namespace detail {
 
+// A menu item's key binding, in the form HotKeyPressed compares.
+struct HotKey {
+  int key = 0;
+  int modifiers = 0;
+  friend bool operator==(const HotKey&, const HotKey&) = default;
+};
+
 struct LayerState {
   TGuiDriver* driver = nullptr;
   TGadget* desktop = nullptr;
   std::vector<TGadget*> live;  // every gadget not yet cleaned up, in creation order
   std::vector<TGadget*> dead;  // cleaned up, memory kept while an event still names them
   std::unordered_set<const TGadget*> hidden_windows;
-  std::unordered_map<const TGadget*, std::pair<int, int>> hot_keys;
+  std::unordered_map<const TGadget*, HotKey> hot_keys;
   TGadget* active_window = nullptr;        // null while another process is in front
   std::vector<TGadget*> activation_order;  // windows, the most recently active last
   int dispatch_depth = 0;                  // > 0 while the driver handles platform messages
@@ -61,6 +68,8 @@ class Core {
                          int style);
   static void Destroy(TGadget* gadget);
   static TGadget* MenuRoot(TGadget* window);
+  // An entry of a drop-down without one of its own: what choosing it, or its hot key, acts on.
+  static bool IsMenuCommand(const TGadget* item);
 
   // Activation and focus.
   static void BecomeActive(TGadget* window, bool tell_platform);

@@ -23,10 +23,7 @@ void CloseAsked(TGadget* window) {
 }
 
 void MenuChosen(TGadget* item) {
-  if (!Core::RaisesEvents(item) || item->kind() != kMenuItem) return;
-  if (!item->parent || item->parent->kind() != kMenuItem) return;  // a menu root is the bar, not an entry
-  if (!item->kids.empty()) return;                                 // an item with children only opens its drop-down
-  Core::Raise(kMenuAction, item, item->tag());
+  if (Core::IsMenuCommand(item)) Core::Raise(kMenuAction, item, item->tag());
 }
 
 void WindowActivated(TGadget* window) {

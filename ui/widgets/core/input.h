@@ -12,6 +12,15 @@ class TGadget;
 
 enum class Key { kTab, kEnter, kEscape, kF6, kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd };
 
+// A key combination as SetHotKey binds it to a menu item and as a driver reports it. The key is the character
+// of a letter or digit key ('A'..'Z', either case, and '0'..'9') or kF1 + n - 1 for the function key Fn (above
+// every character, so no lower-case letter names one); the modifiers are the bits of the keys held with it,
+// and a binding matches only the very same set.
+namespace hot_key {
+constexpr int kF1 = 0x100, kF24 = kF1 + 23;
+constexpr int kShift = 1, kControl = 2, kAlt = 4;
+}  // namespace hot_key
+
 namespace input {
 
 // A click (press and release over it) or the space bar on a button. A check box's mark flips first.
@@ -37,6 +46,12 @@ void AccessibleValueAsked(TGadget* slider, double wanted);
 // core consumed it (Tab, Shift+Tab, Enter, Escape, F6, Shift+F6, and the slider keys on a focused slider);
 // the driver then keeps it from the native widget.
 bool KeyPressed(TGadget* window, Key key, bool shift);
+
+// A key combination pressed while `window` is active, offered before KeyPressed and before the focused native
+// widget sees it: `key` and `modifiers` as hot_key describes them (Shift is a modifier here, so Shift+A is not
+// A). Returns true when it raised the action of a menu item of this window bound to the combination (the
+// first such item in creation order); the driver then keeps the key from everything else.
+bool HotKeyPressed(TGadget* window, int key, int modifiers);
 
 // The user gave the keyboard focus to a gadget (a click on a control, or on an empty part of a panel).
 void FocusGained(TGadget* gadget);

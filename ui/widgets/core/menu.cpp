@@ -21,6 +21,12 @@ TGadget* Core::MenuRoot(TGadget* window) {
   return window->menu_root_;
 }
 
+bool Core::IsMenuCommand(const TGadget* item) {
+  if (!RaisesEvents(item) || item->kind_ != kMenuItem) return false;
+  if (!item->parent || item->parent->kind_ != kMenuItem) return false;  // a menu root is the bar, not an entry
+  return item->kids.empty();  // an item with children only opens its drop-down
+}
+
 TGadget* TGadget::GetMenu() { return Core::MenuRoot(this); }
 
 void TGadget::UpdateMenu() {
@@ -32,11 +38,6 @@ void TGadget::UpdateMenu() {
     std::fflush(stderr);
     std::exit(-1);
   }
-}
-
-void TGadget::SetHotKey(int key, int modifiers) {
-  if (!alive_ || kind_ != kMenuItem) return;
-  detail::Layer().hot_keys[this] = {key, modifiers};
 }
 
 }  // namespace raziz::ui

@@ -10,7 +10,7 @@
 //  - a right click in a text area, the close box, the window's own moves and sizes once it is placed.
 // Does not support (yet):
 //  - files dropped on a window, application suspend and resume events, a status bar;
-//  - hot keys shown in menus (the core keeps them, nothing reads them here);
+//  - a menu item's hot key named in its menu (the key works: the core matches it);
 //  - slider kinds other than the track bar: every slider is a GtkScale;
 //  - on Wayland, the compositor places windows: a window's asked-for position is not honoured, and there
 //    is no window icon.

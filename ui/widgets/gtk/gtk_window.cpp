@@ -51,6 +51,29 @@ std::optional<Key> key_of(guint keyval) {
   }
 }
 
+// The key as hot_key names it, read from the layout's level without Shift, so that Shift+1 is 1 with Shift
+// (not "!") and a letter is the same key whatever its case; 0 for a key no binding can name.
+int hot_key_of(const GdkEventKey& event) {
+  guint keyval = event.keyval;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));
+  guint plain = 0;
+  if (gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, GdkModifierType(0), event.group, &plain,
+                                          nullptr, nullptr, nullptr)) {
+    keyval = plain;
+  }
+  keyval = gdk_keyval_to_upper(keyval);
+  if ((keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) || (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9)) {
+    return static_cast<int>(keyval);
+  }
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24) return hot_key::kF1 + static_cast<int>(keyval - GDK_KEY_F1);
+  return 0;
+}
+
+int hot_key_modifiers(guint mods) {
+  return ((mods & GDK_SHIFT_MASK) ? hot_key::kShift : 0) | ((mods & GDK_CONTROL_MASK) ? hot_key::kControl : 0) |
+         ((mods & GDK_MOD1_MASK) ? hot_key::kAlt : 0);
+}
+
 }  // namespace
 
 void TGtkWindow::NativeCreate() {
@@ -244,6 +267,9 @@ bool TGtkWindow::NativeMenuBar() {
 bool TGtkWindow::OnKeyPress(const GdkEventKey& event) {
   if (!raises_events()) return false;
   const auto mods = event.state & gtk_accelerator_get_default_mod_mask();
+  if (const int hot = hot_key_of(event); hot != 0 && input::HotKeyPressed(this, hot, hot_key_modifiers(mods))) {
+    return true;
+  }
   if (mods & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
   const auto key = key_of(event.keyval);
   if (!key) return false;

@@ -109,6 +109,9 @@ class User {
   void select(Target field, int start, int end);
   void right_click(Target area, int x, int y);
   void key(Target window, Key key, bool shift = false);
+  // A key combination as hot_key names it; one the core leaves types its character into a focused text box
+  // when no Control or Alt is held.
+  void key_combination(Target window, int key, int modifiers = 0);
   void drag_slider(Target slider, std::initializer_list<int> positions);  // one step: the whole drag
   void drag_slider(Target slider, const std::vector<int>& positions);
   void touch_thumb(Target slider);                         // press and let go of the thumb where it stands

@@ -229,6 +229,25 @@ void User::key(Target window, Key key, bool shift) {
            window.pinned());
 }
 
+void User::key_combination(Target window, int key, int modifiers) {
+  THeadlessDriver& d = driver_;
+  d.Script({[&d, window, key, modifiers] {
+             TGadget* w = Reach(d, window, "key_combination");
+             if (!w) return;
+             if (d.ActiveWindow() != w) {
+               d.Ignored("key_combination: keys go to the active window, not " + window.Describe());
+               return;
+             }
+             if (input::HotKeyPressed(w, key, modifiers)) return;
+             TGadget* g = d.NativeFocus();
+             const bool character =
+                 (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9');
+             if (!g || !IsTextBox(g) || !character || (modifiers & (hot_key::kControl | hot_key::kAlt))) return;
+             EditText(g, std::string(1, static_cast<char>(key)));
+           }},
+           window.pinned());
+}
+
 void User::drag_slider(Target slider, std::initializer_list<int> positions) {
   drag_slider(std::move(slider), std::vector<int>(positions));
 }

@@ -10,7 +10,7 @@
 //  - files dropped on a window, application suspend and resume, the close box, the system menu's Close and
 //    Alt+F4, moves and sizes the user makes.
 // Does not support (yet):
-//  - a status bar, hot keys shown in menus (the core keeps them, nothing reads them here);
+//  - a status bar; a menu item's hot key named in its menu (the key works: the core matches it);
 //  - slider kinds other than the track bar: every slider is a track bar.
 
 #include <cstdint>

@@ -27,9 +27,31 @@ std::optional<Key> KeyOf(WPARAM virtual_key) {
   }
 }
 
+// A letter's or digit's virtual key is already its character.
+int HotKeyOf(WPARAM virtual_key) {
+  if ((virtual_key >= 'A' && virtual_key <= 'Z') || (virtual_key >= '0' && virtual_key <= '9')) {
+    return static_cast<int>(virtual_key);
+  }
+  if (virtual_key >= VK_F1 && virtual_key <= VK_F24) return hot_key::kF1 + static_cast<int>(virtual_key - VK_F1);
+  return 0;
+}
+
+int HeldModifiers() {
+  return (GetKeyState(VK_SHIFT) < 0 ? hot_key::kShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? hot_key::kControl : 0) |
+         (GetKeyState(VK_MENU) < 0 ? hot_key::kAlt : 0);
+}
+
 }  // namespace
 
 bool OfferKeyToCore(const MSG& msg) {
+  // Alt combinations come as system keys.
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+    if (const int hot = HotKeyOf(msg.wParam); hot != 0) {
+      TWindowsGadget* gadget = GadgetAt(msg.hwnd);
+      TGadget* window = gadget ? gadget->window() : nullptr;
+      if (window && input::HotKeyPressed(window, hot, HeldModifiers())) return true;
+    }
+  }
   if (msg.message != WM_KEYDOWN) return false;
   const std::optional<Key> key = KeyOf(msg.wParam);
   if (!key) return false;
