@@ -1,25 +1,18 @@
 // The baseline for the start-up comparison: a plain GTK 3 program that builds what raziz's main window
 // shows (the File menu, nine grey strips each with a tone button, a frequency field, a level slider, a
 // level field, SQUARE and TRIANGLE boxes and the HERTZ label: the same 54 controls at the same places,
-// styled the same way) with no sound, no images and no widget layer of its own. What raziz costs beyond
-// this is what its own layers and its audio add.
+// styled by the program's own style sheet) with no sound, no images and no widget layer of its own. What
+// raziz costs beyond this is what its own layers and its audio add.
 #include <gtk/gtk.h>
 
 #include <string>
 
+#include "ui/widgets/gtk/gtk_look_css.h"
+
 namespace {
 
-constexpr const char* kCss = R"css(
-.raziz { font-size: 8pt; }
-entry.raziz { min-height: 0; min-width: 0; padding: 0 3px; border-radius: 0;
-              background-color: #ffffff; background-image: none; }
-button.raziz { min-height: 0; min-width: 0; padding: 0 2px; }
-checkbutton.raziz { min-height: 0; padding: 0; }
-checkbutton.raziz check { margin: 0 3px 0 1px; }
-scale.raziz { min-width: 0; min-height: 0; padding: 0; }
-scale.raziz slider { min-width: 14px; min-height: 14px; margin: -6px; }
-.strips { background-color: #c0c0c0; }
-)css";
+// The strips' grey, which the program paints as its panels' face rather than through the style sheet.
+constexpr const char* kStripsCss = ".strips { background-color: #c0c0c0; }";
 
 constexpr int kBands[9] = {500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150};
 
@@ -61,11 +54,13 @@ void build_strip(GtkWidget* fixed, int band) {
 
 int main() {
   if (!gtk_init_check(nullptr, nullptr)) return 1;
-  GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, kCss, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
+  for (const char* sheet : {raziz::ui::gtk::kLookCss, kStripsCss}) {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, sheet, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+  }
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Raziz 1.0");

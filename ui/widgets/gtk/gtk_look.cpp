@@ -2,25 +2,12 @@
 
 #include <gtk/gtk.h>
 
+#include "ui/widgets/gtk/gtk_look_css.h"
 #include "ui/widgets/gtk/gtk_program_icons.h"
 
 namespace raziz::ui::gtk {
 
 namespace {
-
-// The theme's minimum sizes and paddings are made for roomier layouts than 50 x 18 fields and 58 x 34
-// buttons; without these the text would sit outside the visible part of the control.
-constexpr const char* kCss = R"css(
-.raziz { font-size: 8pt; }
-entry.raziz { min-height: 0; min-width: 0; padding: 0 3px; border-radius: 0;
-              background-color: #ffffff; background-image: none; }
-button.raziz { min-height: 0; min-width: 0; padding: 0 2px; }
-checkbutton.raziz { min-height: 0; padding: 0; }
-checkbutton.raziz check { margin: 0 3px 0 1px; }
-scale.raziz { min-width: 0; min-height: 0; padding: 0; }
-scale.raziz slider { min-width: 14px; min-height: 14px; margin: -6px; }
-scrolledwindow.raziz { border-radius: 0; }
-)css";
 
 void load_icons() {
   GList* list = nullptr;
@@ -44,7 +31,7 @@ void load_icons() {
 
 void ApplyLook() {
   GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, kCss, -1, nullptr);
+  gtk_css_provider_load_from_data(css, kLookCss, -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
