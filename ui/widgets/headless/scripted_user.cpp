@@ -21,6 +21,16 @@ TGadget* Reach(THeadlessDriver& d, const Target& t, const char* action) {
   return g;
 }
 
+// The window a key step names, or null (and a note) when it is not the one the keyboard reaches.
+TGadget* ReachKeyboard(THeadlessDriver& d, const Target& window, const char* action) {
+  TGadget* w = Reach(d, window, action);
+  if (w && d.ActiveWindow() != w) {
+    d.Ignored(std::string(action) + ": keys go to the active window, not " + window.Describe());
+    return nullptr;
+  }
+  return w;
+}
+
 // A click inside a window that is not the active one activates it first.
 void BringToFront(THeadlessDriver& d, TGadget* g) {
   TGadget* w = g->window();
@@ -218,13 +228,8 @@ void User::right_click(Target area, int x, int y) {
 void User::key(Target window, Key key, bool shift) {
   THeadlessDriver& d = driver_;
   d.Script({[&d, window, key, shift] {
-             TGadget* w = Reach(d, window, "key");
-             if (!w) return;
-             if (d.ActiveWindow() != w) {
-               d.Ignored("key: keys go to the active window, not " + window.Describe());
-               return;
-             }
-             if (!input::KeyPressed(w, key, shift)) NativeKey(d, key);
+             TGadget* w = ReachKeyboard(d, window, "key");
+             if (w && !input::KeyPressed(w, key, shift)) NativeKey(d, key);
            }},
            window.pinned());
 }
@@ -232,13 +237,8 @@ void User::key(Target window, Key key, bool shift) {
 void User::key_combination(Target window, int key, int modifiers) {
   THeadlessDriver& d = driver_;
   d.Script({[&d, window, key, modifiers] {
-             TGadget* w = Reach(d, window, "key_combination");
-             if (!w) return;
-             if (d.ActiveWindow() != w) {
-               d.Ignored("key_combination: keys go to the active window, not " + window.Describe());
-               return;
-             }
-             if (input::HotKeyPressed(w, key, modifiers)) return;
+             TGadget* w = ReachKeyboard(d, window, "key_combination");
+             if (!w || input::HotKeyPressed(w, key, modifiers)) return;
              TGadget* g = d.NativeFocus();
              const bool character =
                  (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9');
