@@ -71,8 +71,7 @@ class Run:
             if why:
                 return why
         for tool in (self.build / "tests/e2e/raziz-layout", self.build / "tests/e2e/raziz-e2e-sound",
-                     self.build / "tests/e2e/raziz-e2e-stall-watch", self.build / "tests/e2e/raziz-e2e-shot",
-                     self.build / "tests/e2e/raziz-e2e-window-gone"):
+                     self.build / "tests/e2e/raziz-e2e-stall-watch", self.build / "tests/e2e/raziz-e2e-shot"):
             if not tool.exists():
                 return "%s is not built" % tool
         return None
@@ -96,6 +95,10 @@ class Run:
         self.desktop.layout = self.layout
         self.desktop.shot_tool = self.build / "tests/e2e/raziz-e2e-shot"
         self.desktop.gone_tool = self.build / "tests/e2e/raziz-e2e-window-gone"
+        # Built only where XTest's headers are (the test set installs them, the demonstration's does not):
+        # without it the exit checks take their paths untimed.
+        if not self.desktop.gone_tool.exists():
+            self.desktop.capabilities = self.desktop.capabilities - {"window_timing"}
         self.stall_watch = self.work.spawn("stall-watch", [str(self.build / "tests/e2e/raziz-e2e-stall-watch"),
                                                            str(self.stall_ms)])
         self.desktop.start()
