@@ -30,7 +30,8 @@ def main():
 
     with Session("bench-startup", build) as run:
         # Where to look, from the layout the program prints: strip 0's grey face left of its inner area, halfway
-        # down; the bare window (at the same place, with no menu bar) shows its face well inside that point.
+        # down. The bare window stands where the main window does, so (400, 200) from the main window's client
+        # origin lies well inside its own face.
         app = start_raziz(run)
         panel = app.strip(0).panel
         x, y = run.desktop.control_point(app.window, panel, 2, panel.rect[3] / 2)
