@@ -26,9 +26,12 @@ void report_output(mixer::System* system) {
   if (!wanted || !*wanted || std::string_view(wanted) == "0") return;
   mixer::OutputInfo info;
   if (mixer::System_GetOutputInfo(system, &info) != mixer::RESULT_OK) return;
-  std::fprintf(stderr, "raziz audio: %llu underruns, %llu device opens, %llu blocks\n",
+  char response[48] = "";
+  if (info.response_ms >= 0.0) std::snprintf(response, sizeof response, ", change to sound %.1f ms", info.response_ms);
+  std::fprintf(stderr, "raziz audio: %llu underruns, %llu device opens, %llu blocks, %llu late splices%s\n",
                static_cast<unsigned long long>(info.underruns), static_cast<unsigned long long>(info.opens),
-               static_cast<unsigned long long>(info.blocks));
+               static_cast<unsigned long long>(info.blocks), static_cast<unsigned long long>(info.late_splices),
+               response);
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ OutputStatus OutputKeeper::status() const {
   std::lock_guard lock(mutex_);
   OutputStatus status = status_;
   status.underruns = underruns_of_closed_ + (stream_ ? stream_->underruns() : 0);
+  status.late_splices = late_splices_of_closed_ + (stream_ ? stream_->late_splices() : 0);
+  const double response = stream_ ? stream_->response_ms() : -1.0;
+  status.response_ms = response >= 0.0 ? response : response_of_closed_;
   return status;
 }
 
@@ -61,7 +64,11 @@ void OutputKeeper::set_stream(std::unique_ptr<OutputStream> stream) {
   }
   if (old) old->close();  // the old one stops before the new one starts: one renderer at a time
   std::lock_guard lock(mutex_);
-  if (old) underruns_of_closed_ += old->underruns();
+  if (old) {
+    underruns_of_closed_ += old->underruns();
+    late_splices_of_closed_ += old->late_splices();
+    if (old->response_ms() >= 0.0) response_of_closed_ = old->response_ms();
+  }
   stream_ = std::move(stream);
   status_.device_open = stream_ && std::string(stream_->api()) != "null";
   status_.api = stream_ ? stream_->api() : "none";

@@ -25,7 +25,9 @@ struct OutputStatus {
   const char* api = "none";
   int buffer_frames = 0;
   std::uint64_t opens = 0;
-  std::uint64_t underruns = 0;  // over every stream so far
+  std::uint64_t underruns = 0;     // over every stream so far
+  std::uint64_t late_splices = 0;  // likewise
+  double response_ms = -1.0;       // the current stream's, or the last one's that had a figure
 };
 
 class OutputKeeper {
@@ -57,6 +59,8 @@ class OutputKeeper {
   std::unique_ptr<OutputStream> stream_;  // written by the keeper thread under mutex_
   OutputStatus status_;
   std::uint64_t underruns_of_closed_ = 0;
+  std::uint64_t late_splices_of_closed_ = 0;
+  double response_of_closed_ = -1.0;
   std::thread thread_;
 };
 

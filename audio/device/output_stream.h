@@ -1,8 +1,9 @@
 #pragma once
 // Output streams: something that calls a render function from a thread of its own, asking for
 // interleaved stereo float frames. PulseAudio is served by libpulse's asynchronous API (pulse_stream.cpp),
-// WASAPI by a stream of its own (wasapi_stream.cpp), the other devices and PipeWire's PulseAudio server by
-// RtAudio (rtaudio_stream.cpp is the only file that includes it); the null stream keeps time with no device.
+// which keeps a deep queue on the server and renders it again when a setting changes; WASAPI by a stream of
+// its own (wasapi_stream.cpp); the other devices and PipeWire's PulseAudio server by RtAudio
+// (rtaudio_stream.cpp is the only file that includes it); the null stream keeps time with no device.
 #include <cstdint>
 #include <memory>
 
@@ -13,6 +14,29 @@ using RenderFn = void (*)(void* user, float* out, int frames);
 // Called once when a stream fails, from a thread of the stream's own (never the render callback).
 using FailureFn = void (*)(void* owner);
 
+class ChangeSignal;
+
+// A renderer that can render again what it rendered lately, for a stream that keeps a deep queue on the
+// device and rewrites it when a setting changes. Frames count from the last begin(). Every call comes from
+// the stream's real-time thread.
+class QueueSource {
+ public:
+  virtual ~QueueSource() = default;
+  // Renders come in whole blocks of this many frames.
+  virtual int block_frames() const = 0;
+  // A new stream starts: frame 0 is the next one rendered.
+  virtual void begin() = 0;
+  // The frame the next render starts at.
+  virtual std::int64_t end() const = 0;
+  virtual void render(float* out, int blocks) = 0;
+  // Sets the next render back to the first block boundary at or after `frame`, as far back as the
+  // source still can; returns where the next render starts.
+  virtual std::int64_t rewind(std::int64_t frame) = 0;
+  // Everything before `frame` has been played: what it did (a channel gone quiet, the exit fade done)
+  // can be made known.
+  virtual void played(std::int64_t frame) = 0;
+};
+
 struct StreamRequest {
   int sample_rate = 48000;
   int buffer_frames = 256;
@@ -22,6 +46,10 @@ struct StreamRequest {
   // calls it, so an owner still looks now and then.
   FailureFn on_failure = nullptr;
   void* owner = nullptr;
+  // Optional: a stream that can rewrite what it queued renders through `queue` (whose blocks come from
+  // the same renderer as `render`) and renders again whenever `changes` is signalled.
+  QueueSource* queue = nullptr;
+  ChangeSignal* changes = nullptr;
 };
 
 class OutputStream {
@@ -38,6 +66,10 @@ class OutputStream {
   // True for a stream that calls its request's on_failure as it fails, so its owner need not look.
   virtual bool reports_failure() const { return false; }
   virtual int buffer_frames() const = 0;
+  // For a queueing stream: changes that landed later than asked, because the point to rewrite from had
+  // already been played, and the median time from a change being signalled to its first sample playing.
+  virtual std::uint64_t late_splices() const { return 0; }
+  virtual double response_ms() const { return -1.0; }
 };
 
 // Linux: PulseAudio, then ALSA. Windows: WASAPI (float to the mix), then DirectSound (16 bits, dithered)

@@ -17,6 +17,7 @@ Result check(Channel* channel, const char* call) {
 Result Channel_SetVolume(Channel* channel, float volume) {
   if (Result r = check(channel, "Channel_SetVolume"); r != RESULT_OK) return r;
   channel->volume.store(volume, std::memory_order_relaxed);
+  notify_change(*channel->system);
   return RESULT_OK;
 }
 
@@ -30,6 +31,7 @@ Result Channel_GetVolume(Channel* channel, float* volume) {
 Result Channel_SetPaused(Channel* channel, bool paused) {
   if (Result r = check(channel, "Channel_SetPaused"); r != RESULT_OK) return r;
   channel->paused.store(paused, std::memory_order_relaxed);
+  notify_change(*channel->system);
   return RESULT_OK;
 }
 
@@ -43,6 +45,7 @@ Result Channel_GetPaused(Channel* channel, bool* paused) {
 Result Channel_SetMute(Channel* channel, bool mute) {
   if (Result r = check(channel, "Channel_SetMute"); r != RESULT_OK) return r;
   channel->mute.store(mute, std::memory_order_relaxed);
+  notify_change(*channel->system);
   return RESULT_OK;
 }
 

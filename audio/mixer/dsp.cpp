@@ -21,6 +21,7 @@ void publish_voice(DSP& dsp) {
     }
   }
   dsp.voice.publish(voice);
+  notify_change(system);
 }
 
 Result DSP_SetParameter(DSP* dsp, int index, float value) {
@@ -62,6 +63,7 @@ Result DSP_Release(DSP* dsp) {
   // The renderer fades the channel out and lets it go; the unit's memory stays with the system
   // until System_Release, so the renderer never reads freed memory.
   dsp->stopping.store(true, std::memory_order_release);
+  notify_change(*dsp->system);
   if (dsp->channel) {
     dsp->channel->playing = nullptr;
     dsp->channel = nullptr;

@@ -80,6 +80,10 @@ struct OutputInfo {
   std::uint64_t opens = 0;      // how many times a device stream has been opened
   std::uint64_t blocks = 0;     // blocks rendered so far, by any stream
   std::uint64_t underruns = 0;  // times a device ran out of samples, over all its streams so far
+  // For a stream that queues deeply and renders again on every change: changes that landed a block or
+  // more later than asked, and the median time from a change to its first sample playing (-1: unknown).
+  std::uint64_t late_splices = 0;
+  double response_ms = -1.0;
 };
 // Still answers after System_Close (until System_Release), with the totals of the output that was.
 Result System_GetOutputInfo(System* system, OutputInfo* info);

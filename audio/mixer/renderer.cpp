@@ -118,7 +118,7 @@ void advance(ChannelRender& r, double increment, int frames) {
 
 // Renders one channel's block and adds it to the mix. Returns true while the channel is audible or
 // still ramping.
-bool render_channel(System& system, Channel& channel, int frames, bool closing) {
+bool render_channel(System& system, Channel& channel, int frames, bool closing, bool publish) {
   ChannelRender& r = channel.render;
   adopt_new_play(system, channel, r);
   if (!r.dsp) return false;
@@ -130,7 +130,7 @@ bool render_channel(System& system, Channel& channel, int frames, bool closing) 
   if (silent && stopping) {
     // Released and faded out: the channel is free for another play.
     r.dsp = nullptr;
-    channel.idle.store(true, std::memory_order_release);
+    if (publish) channel.idle.store(true, std::memory_order_release);
     return false;
   }
   take_voice_settings(r, silent);
@@ -142,18 +142,19 @@ bool render_channel(System& system, Channel& channel, int frames, bool closing) 
   return !r.gain.resting_at_zero();
 }
 
-void render_block(System& system, float* out, int frames) {
+void render_block(System& system, float* out, int frames, bool publish) {
   const bool closing = system.closing.load(std::memory_order_acquire);
   double* mix = system.mix.data();
   std::fill(mix, mix + frames, 0.0);
   bool audible = false;
   const int used = system.channels_used.load(std::memory_order_acquire);
-  for (int c = 0; c < used; ++c) audible |= render_channel(system, *system.channels[c], frames, closing);
+  for (int c = 0; c < used; ++c) audible |= render_channel(system, *system.channels[c], frames, closing, publish);
   for (int i = 0; i < frames; ++i) {
     const double v = std::clamp(mix[i], -1.0, 1.0);
     out[2 * i] = out[2 * i + 1] = static_cast<float>(v);
   }
-  if (closing && !audible) system.faded.store(true, std::memory_order_release);
+  system.state.faded = closing && !audible;
+  if (publish && system.state.faded) system.faded.store(true, std::memory_order_release);
   system.blocks.fetch_add(1, std::memory_order_release);
 }
 
@@ -163,10 +164,15 @@ void render(System& system, float* out, int frames) {
   FlushDenormals ftz;
   while (frames > 0) {
     const int n = std::min(frames, kBlockFrames);
-    render_block(system, out, n);
+    render_block(system, out, n, true);
     out += 2 * n;
     frames -= n;
   }
+}
+
+void render_queued_block(System& system, float* out) {
+  FlushDenormals ftz;
+  render_block(system, out, kBlockFrames, false);
 }
 
 }  // namespace raziz::mixer

@@ -4,7 +4,9 @@
 #include <new>
 #include <thread>
 
+#include "audio/device/change_signal.h"
 #include "audio/device/output_keeper.h"
+#include "audio/mixer/render_queue.h"
 #include "audio/mixer/system_state.h"
 
 namespace raziz::mixer {
@@ -15,6 +17,8 @@ namespace {
 // between its harmonics); over 20 ms that stays below -100 dB, and the change still sounds instant.
 constexpr double kRampSeconds = 0.005;
 constexpr double kCrossFadeSeconds = 0.020;
+// How far back a queueing stream may render again: more than the deepest queue a stream keeps.
+constexpr double kHistorySeconds = 0.5;
 
 void render_for_device(void* user, float* out, int frames) { render(*static_cast<System*>(user), out, frames); }
 
@@ -24,6 +28,10 @@ SystemCreated created_hook = nullptr;
 void* created_hook_user = nullptr;
 
 }  // namespace
+
+void notify_change(System& system) {
+  if (system.changes) system.changes->notify();
+}
 
 System::System() = default;
 System::~System() = default;
@@ -77,6 +85,13 @@ Result System_Init(System* system, int maxchannels, unsigned flags, void*) {
     request.buffer_frames = kBlockFrames;
     request.render = &render_for_device;
     request.user = system;
+    const int history_blocks = static_cast<int>(kHistorySeconds * system->sample_rate / kBlockFrames) + 1;
+    if (system->history.reserve(maxchannels, history_blocks)) {
+      system->changes = std::make_unique<device::ChangeSignal>();
+      system->queue = std::make_unique<RenderQueue>(*system);
+      request.queue = system->queue.get();
+      request.changes = system->changes.get();
+    }
     system->output = std::make_unique<device::OutputKeeper>(request);
   }
   return RESULT_OK;
@@ -132,6 +147,7 @@ Result System_PlayDSP(System* system, int channelindex, DSP* dsp, bool paused, C
   target->playing = dsp;
   dsp->channel = target;
   if (channel) *channel = target;
+  notify_change(*system);
   return RESULT_OK;
 }
 
@@ -149,9 +165,12 @@ Result System_Close(System* system) {
   trace_call(system, "System_Close", system);
   if (!ready(system)) return RESULT_ERR_UNINITIALIZED;
   system->closing.store(true, std::memory_order_release);
+  // A queueing stream renders the fade again from just ahead of what is playing, so it is heard
+  // about 10 ms from now rather than behind the whole queue.
+  notify_change(*system);
   if (system->output) {
-    // Wait (briefly: a fade is 5 ms) until the renderer has faded everything out, then stop the
-    // stream, which plays out what it holds before it closes.
+    // Wait (briefly: a fade is 5 ms) until the fade has been played, then stop the stream, which plays
+    // out what it holds before it closes.
     using namespace std::chrono_literals;
     const auto give_up = std::chrono::steady_clock::now() + 250ms;
     while (system->output->rendering() && !system->faded.load(std::memory_order_acquire) &&
@@ -161,6 +180,8 @@ Result System_Close(System* system) {
     const device::OutputStatus last = system->output->status();
     system->closed_output_opens = last.opens;
     system->closed_output_underruns = last.underruns;
+    system->closed_output_late_splices = last.late_splices;
+    system->closed_output_response_ms = last.response_ms;
     system->output.reset();
   }
   system->closed = true;
@@ -197,9 +218,13 @@ Result System_GetOutputInfo(System* system, OutputInfo* info) {
     info->buffer_frames = status.buffer_frames;
     info->opens = status.opens;
     info->underruns = status.underruns;
+    info->late_splices = status.late_splices;
+    info->response_ms = status.response_ms;
   } else {
     info->opens = system->closed_output_opens;
     info->underruns = system->closed_output_underruns;
+    info->late_splices = system->closed_output_late_splices;
+    info->response_ms = system->closed_output_response_ms;
   }
   return RESULT_OK;
 }

@@ -8,15 +8,18 @@
 #include <memory>
 #include <vector>
 
+#include "audio/mixer/channel_render.h"
 #include "audio/mixer/mixer.h"
 #include "audio/mixer/oscillator.h"
 #include "audio/mixer/ramp.h"
+#include "audio/mixer/render_history.h"
 #include "audio/mixer/voice_exchange.h"
 #include "audio/mixer/wave_table.h"
 
 namespace raziz::device {
+class ChangeSignal;
 class OutputKeeper;
-}
+}  // namespace raziz::device
 
 namespace raziz::mixer {
 
@@ -30,18 +33,6 @@ struct DSP {
   // shared
   VoiceExchange voice;
   std::atomic<bool> stopping{false};
-};
-
-struct ChannelRender {
-  std::uint32_t serial = 0;
-  DSP* dsp = nullptr;
-  double phase = 0.0;
-  Voice voice;  // what plays
-  Voice next;   // what it cross-fades to, while fading
-  Ramp fade;    // from voice (0) to next (1) while a cross-fade runs, at rest otherwise
-  Ramp gain;
-  bool running = false;  // not paused, as applied
-  int hold = 0;          // blocks to wait before a start or unpause takes effect
 };
 
 struct Channel {
@@ -60,6 +51,8 @@ struct Channel {
   ChannelRender render;
 };
 
+class RenderQueue;
+
 struct System {
   // caller
   bool initialized = false;
@@ -71,15 +64,21 @@ struct System {
   WaveTableCache tables;
   CallTrace trace = nullptr;
   void* trace_user = nullptr;
+  std::unique_ptr<device::ChangeSignal> changes;  // tells a queueing stream to render again
+  std::unique_ptr<RenderQueue> queue;
   std::unique_ptr<device::OutputKeeper> output;
   std::uint64_t closed_output_opens = 0;  // the totals of the output System_Close stopped
   std::uint64_t closed_output_underruns = 0;
+  std::uint64_t closed_output_late_splices = 0;
+  double closed_output_response_ms = -1.0;
   // render (sized at init)
   RaisedCosine ramp_shape;  // gain ramps
   RaisedCosine fade_shape;  // waveform cross-fades
   std::vector<double> mix;
   std::vector<double> scratch_a;
   std::vector<double> scratch_b;
+  RenderState state;
+  RenderHistory history;
   // shared
   std::atomic<bool> closing{false};
   std::atomic<bool> faded{false};
@@ -93,6 +92,12 @@ struct System {
 
 // The block renderer: mixes every channel into out (interleaved stereo, frames of them).
 void render(System& system, float* out, int frames);
+// One block of kBlockFrames for a queue that may render it again: what it finds (a channel gone idle, the
+// exit fade done) is kept in the render state and published only once the block has been played.
+void render_queued_block(System& system, float* out);
+
+// A setting the renderer reads has changed: a stream holding a deep queue renders it again.
+void notify_change(System& system);
 
 // Works out what an oscillator plays from its caller-side parameters and hands it over.
 void publish_voice(DSP& dsp);

@@ -1,0 +1,78 @@
+#include "audio/mixer/render_history.h"
+
+#include <cstdlib>
+#include <type_traits>
+
+#include "audio/mixer/system_state.h"
+
+namespace raziz::mixer {
+
+// Raw memory, copied by assignment: the audio thread must never construct or free anything here.
+static_assert(std::is_trivially_copyable_v<ChannelRender>);
+static_assert(std::is_trivially_copyable_v<RenderState>);
+
+namespace {
+constexpr std::uint64_t kNoBlock = ~std::uint64_t{0};
+}
+
+RenderHistory::~RenderHistory() {
+  std::free(renders_);
+  std::free(states_);
+  std::free(block_of_);
+}
+
+bool RenderHistory::reserve(int channels, int blocks) {
+  std::free(renders_);
+  std::free(states_);
+  std::free(block_of_);
+  channels_ = blocks_ = 0;
+  const auto cells = static_cast<std::size_t>(channels) * static_cast<std::size_t>(blocks);
+  renders_ = static_cast<ChannelRender*>(std::malloc(cells * sizeof(ChannelRender)));
+  states_ = static_cast<RenderState*>(std::malloc(static_cast<std::size_t>(blocks) * sizeof(RenderState)));
+  block_of_ = static_cast<std::uint64_t*>(std::malloc(static_cast<std::size_t>(blocks) * sizeof(std::uint64_t)));
+  if (!renders_ || !states_ || !block_of_ || channels < 1 || blocks < 1) {
+    std::free(renders_);
+    std::free(states_);
+    std::free(block_of_);
+    renders_ = nullptr;
+    states_ = nullptr;
+    block_of_ = nullptr;
+    return false;
+  }
+  for (std::size_t i = 0; i < cells; ++i) renders_[i] = ChannelRender{};
+  for (int b = 0; b < blocks; ++b) {
+    states_[b] = RenderState{};
+    block_of_[b] = kNoBlock;
+  }
+  channels_ = channels;
+  blocks_ = blocks;
+  return true;
+}
+
+void RenderHistory::save(std::uint64_t block, const RenderState& state, const std::unique_ptr<Channel>* channels,
+                         int used) {
+  const int s = slot(block);
+  RenderState kept = state;
+  kept.channels_seen = used < channels_ ? used : channels_;
+  states_[s] = kept;
+  block_of_[s] = block;
+  for (int c = 0; c < kept.channels_seen; ++c) renders_[c * blocks_ + s] = channels[c]->render;
+}
+
+void RenderHistory::restore(std::uint64_t block, RenderState& state, const std::unique_ptr<Channel>* channels,
+                            int used) const {
+  const int s = slot(block);
+  state = states_[s];
+  for (int c = 0; c < used && c < channels_; ++c)
+    channels[c]->render = c < state.channels_seen ? renders_[c * blocks_ + s] : ChannelRender{};
+}
+
+bool RenderHistory::holds(std::uint64_t block) const { return blocks_ > 0 && block_of_[slot(block)] == block; }
+
+const ChannelRender* RenderHistory::channel_at(std::uint64_t block, int channel) const {
+  const int s = slot(block);
+  if (channel >= states_[s].channels_seen) return nullptr;
+  return &renders_[channel * blocks_ + s];
+}
+
+}  // namespace raziz::mixer

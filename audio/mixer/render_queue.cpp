@@ -1,0 +1,60 @@
+#include "audio/mixer/render_queue.h"
+
+#include <algorithm>
+
+#include "audio/mixer/system_state.h"
+
+namespace raziz::mixer {
+
+int RenderQueue::block_frames() const { return kBlockFrames; }
+
+std::int64_t RenderQueue::end() const {
+  return static_cast<std::int64_t>(next_block_ - first_block_) * kBlockFrames;
+}
+
+void RenderQueue::render(float* out, int blocks) {
+  for (int b = 0; b < blocks; ++b) {
+    const int used = system_.channels_used.load(std::memory_order_acquire);
+    system_.history.save(next_block_, system_.state, system_.channels.data(), used);
+    render_queued_block(system_, out);
+    system_.blocks.fetch_add(1, std::memory_order_release);
+    ++next_block_;
+    furthest_ = std::max(furthest_, next_block_);
+    out += 2 * kBlockFrames;
+  }
+}
+
+std::int64_t RenderQueue::rewind(std::int64_t frame) {
+  const std::int64_t from = std::max<std::int64_t>(frame, 0);
+  std::uint64_t block = first_block_ + static_cast<std::uint64_t>((from + kBlockFrames - 1) / kBlockFrames);
+  const auto kept = static_cast<std::uint64_t>(system_.history.capacity());
+  const std::uint64_t oldest = std::max(first_block_, furthest_ > kept ? furthest_ - kept : 0);
+  block = std::clamp(block, oldest, next_block_);
+  if (block < next_block_ && system_.history.holds(block)) {
+    const int used = system_.channels_used.load(std::memory_order_acquire);
+    system_.history.restore(block, system_.state, system_.channels.data(), used);
+    next_block_ = block;
+  }
+  return end();
+}
+
+void RenderQueue::played(std::int64_t frame) {
+  if (frame < 0) return;
+  const std::uint64_t block = first_block_ + static_cast<std::uint64_t>(frame / kBlockFrames);
+  const bool live = block >= next_block_;
+  if (!live && !system_.history.holds(block)) return;
+  const RenderState& state = live ? system_.state : system_.history.state_at(block);
+  if (state.faded) system_.faded.store(true, std::memory_order_release);
+  const int used = system_.channels_used.load(std::memory_order_acquire);
+  for (int c = 0; c < used; ++c) {
+    Channel& channel = *system_.channels[c];
+    const ChannelRender* r = live ? &channel.render : system_.history.channel_at(block, c);
+    // Gone quiet in what has been heard, and no newer play since.
+    if (r && r->dsp == nullptr && r->serial != 0 &&
+        r->serial == channel.serial.load(std::memory_order_acquire) &&
+        !channel.idle.load(std::memory_order_relaxed))
+      channel.idle.store(true, std::memory_order_release);
+  }
+}
+
+}  // namespace raziz::mixer

@@ -1,0 +1,120 @@
+// Rendering again from a recent block: what a stream with a deep queue does on every change. A rewrite must
+// sound exactly as if the change had been made when the rewritten block was first rendered, and leave
+// everything before it alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "audio/mixer/mixer.h"
+#include "audio/mixer/render_queue.h"
+#include "audio/mixer/system_state.h"
+
+namespace raziz::test {
+
+using namespace raziz::mixer;
+namespace {
+
+constexpr int kHeldBlocks = 64;
+
+// An offline system with one tone sounding, rendered through a queue that keeps kHeldBlocks of history.
+struct QueuedTone {
+  System* system = nullptr;
+  DSP* dsp = nullptr;
+  Channel* channel = nullptr;
+  std::unique_ptr<RenderQueue> queue;
+
+  QueuedTone() {
+    System_Create(&system);
+    System_Init(system, 4, INIT_OFFLINE, nullptr);
+    System_CreateDSPByType(system, DSP_TYPE_OSCILLATOR, &dsp);
+    DSP_SetParameter(dsp, OSCILLATOR_RATE, 1000.0f);
+    System_PlayDSP(system, -1, dsp, false, &channel);
+    Channel_SetVolume(channel, 0.5f);
+    system->history.reserve(4, kHeldBlocks);
+    queue = std::make_unique<RenderQueue>(*system);
+    queue->begin();
+  }
+  ~QueuedTone() {
+    queue.reset();
+    System_Release(system);
+  }
+
+  std::vector<float> render(int blocks) {
+    std::vector<float> out(static_cast<std::size_t>(2 * kBlockFrames * blocks));
+    queue->render(out.data(), blocks);
+    return out;
+  }
+};
+
+std::vector<float> joined(std::vector<float> a, const std::vector<float>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Change {
+  const char* name;
+  std::function<void(QueuedTone&)> make;
+};
+
+const Change kChanges[] = {
+    {"nothing", [](QueuedTone&) {}},
+    {"level", [](QueuedTone& t) { Channel_SetVolume(t.channel, 0.2f); }},
+    {"off", [](QueuedTone& t) { Channel_SetPaused(t.channel, true); }},
+    {"waveform", [](QueuedTone& t) { DSP_SetParameter(t.dsp, OSCILLATOR_TYPE, WAVE_SQUARE); }},
+    {"frequency", [](QueuedTone& t) { DSP_SetParameter(t.dsp, OSCILLATOR_RATE, 1250.0f); }},
+    {"exit", [](QueuedTone& t) { System_Close(t.system); }},
+};
+
+TEST(QueueRewrite, AChangeRewrittenAtABlockSoundsAsIfMadeThere) {
+  constexpr int kAt = 17, kAfter = 13;
+  constexpr std::size_t kPrefix = static_cast<std::size_t>(2 * kBlockFrames * kAt);
+  for (const Change& change : kChanges) {
+    SCOPED_TRACE(change.name);
+    QueuedTone rewritten;
+    const std::vector<float> first = rewritten.render(kAt + kAfter);
+    ASSERT_EQ(rewritten.queue->rewind(kAt * kBlockFrames), kAt * kBlockFrames);
+    change.make(rewritten);
+    const std::vector<float> again = rewritten.render(kAfter);
+
+    QueuedTone straight;
+    std::vector<float> expected = straight.render(kAt);
+    change.make(straight);
+    expected = joined(expected, straight.render(kAfter));
+
+    const std::vector<float> heard = joined(std::vector<float>(first.begin(), first.begin() + kPrefix), again);
+    EXPECT_EQ(heard, expected);
+    const bool changed = std::string(change.name) != "nothing";
+    EXPECT_EQ(std::vector<float>(first.begin() + kPrefix, first.end()) != again, changed);
+  }
+}
+
+TEST(QueueRewrite, RewindStopsAtWhatIsStillHeldAndAtTheEnd) {
+  QueuedTone tone;
+  tone.render(100);
+  EXPECT_EQ(tone.queue->rewind(1000000), 100 * kBlockFrames);
+  // A point inside a block rewinds to the next block boundary: the block it is in was partly heard.
+  EXPECT_EQ(tone.queue->rewind(95 * kBlockFrames + 1), 96 * kBlockFrames);
+  // The blocks rendered again overwrite nothing older than the first of them.
+  EXPECT_EQ(tone.queue->rewind(0), (100 - kHeldBlocks) * kBlockFrames);
+}
+
+TEST(QueueRewrite, WhatABlockDidIsKnownOnlyOnceItIsHeard) {
+  QueuedTone tone;
+  tone.render(2);
+  DSP_Release(tone.dsp);
+  System_Close(tone.system);
+  tone.render(10);
+  Channel& channel = *tone.system->channels[0];
+  EXPECT_FALSE(channel.idle.load());
+  EXPECT_FALSE(tone.system->faded.load());
+  tone.queue->played(2 * kBlockFrames + 100);  // the fade has only begun
+  EXPECT_FALSE(channel.idle.load());
+  EXPECT_FALSE(tone.system->faded.load());
+  tone.queue->played(8 * kBlockFrames);
+  EXPECT_TRUE(channel.idle.load());
+  EXPECT_TRUE(tone.system->faded.load());
+}
+
+}  // namespace
+}  // namespace raziz::test
