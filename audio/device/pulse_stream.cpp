@@ -1,65 +1,51 @@
-// PulseAudio output through libpulse's asynchronous API: the library's one mainloop thread asks for
-// data and the renderer fills the server's shared-memory block in place, so nothing else wakes per
-// buffer. libpulse (with the dozen libraries it pulls in) is loaded when a stream is first opened, on
-// the output keeper's thread, not when the program starts.
-#include <dlfcn.h>
-#include <sched.h>
-
+// Output to PulseAudio through libpulse's asynchronous API.
+// The library's one mainloop thread asks for data and the renderer fills the server's shared-memory
+// block in place, so nothing else wakes per buffer.
+//
+// The stream keeps about 200 ms queued on the server, so a machine busy for a moment leaves no hole in the
+// tone. A change of setting must still be heard at once: it is signalled to the mainloop, which renders
+// again from just ahead of what is playing and writes that over the queue (a write with a negative
+// offset). The renderer saves its state at every block, so the new render starts exactly where the old
+// one would have been at that block, and the change ramps in as it would have there.
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
+#include "audio/device/change_signal.h"
 #include "audio/device/output_stream.h"
+#include "audio/device/pulse_library.h"
+#include "audio/device/realtime.h"
+#include "raziz/version.h"
 
 namespace raziz::device {
 namespace {
 
-struct PulseLibrary {
-#define RAZIZ_PULSE_CALL(name) decltype(&::name) name = nullptr;
-// clang-format off
-#define RAZIZ_PULSE_CALLS(X)                                                                                  \
-  X(pa_threaded_mainloop_new) X(pa_threaded_mainloop_free) X(pa_threaded_mainloop_start)                      \
-  X(pa_threaded_mainloop_stop) X(pa_threaded_mainloop_lock) X(pa_threaded_mainloop_unlock)                    \
-  X(pa_threaded_mainloop_wait) X(pa_threaded_mainloop_signal) X(pa_threaded_mainloop_get_api)                 \
-  X(pa_context_new) X(pa_context_unref) X(pa_context_connect) X(pa_context_disconnect) X(pa_context_get_state) \
-  X(pa_context_set_state_callback) X(pa_context_get_server_info) X(pa_context_rttime_new) X(pa_rtclock_now)   \
-  X(pa_stream_new) X(pa_stream_unref) X(pa_stream_connect_playback) X(pa_stream_disconnect)                   \
-  X(pa_stream_get_state) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)                      \
-  X(pa_stream_set_underflow_callback) X(pa_stream_begin_write) X(pa_stream_cancel_write) X(pa_stream_write)   \
-  X(pa_stream_drain) X(pa_operation_unref)
-  // clang-format on
-  RAZIZ_PULSE_CALLS(RAZIZ_PULSE_CALL)
-  bool loaded = false;
-};
-
-// Loaded once and kept for the life of the process: libpulse does not support being unloaded.
-const PulseLibrary& pulse() {
-  static PulseLibrary lib;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    void* handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return;
-    bool all = true;
-#define RAZIZ_PULSE_RESOLVE(name)                                        \
-  lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, #name)); \
-  all = all && lib.name != nullptr;
-    RAZIZ_PULSE_CALLS(RAZIZ_PULSE_RESOLVE)
-    lib.loaded = all;
-  });
-  return lib;
-}
-
-constexpr int kPriority = 70;
-// How long the server may take to accept the connection, the stream, or the drain at close.
+// How long the server may take to accept the connection or the stream.
 constexpr pa_usec_t kAnswerTimeout = 3 * PA_USEC_PER_SEC;
+// What is left to play at close is at most the queue, and silence after the fade.
+constexpr pa_usec_t kDrainTimeout = 600 * PA_USEC_PER_MSEC;
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
-// The output latency asked of the server, ours and its own together: 20 ms, the most a switch may lag
-// and still feel at once. At 16 ms a quiet minute now and then ran dry with no stall on the machine.
-constexpr std::uint64_t kLatencyMs = 20;
+// The queue. 200 ms rides out any stall a desktop under load showed here (the longest seen was 30 ms)
+// and is what the server's own players ask for; a change does not wait behind it.
+constexpr int kQueueMs = 200;
+// A rewrite starts this far ahead of the play position, for the write to reach the server (and the
+// server to rewind its device) before that point plays. 5 ms was as good as 10 in a probe under load.
+constexpr int kMarginMs = 6;
+// How much the server asks for at a time, and so how long its own buffer is (see connect_locked).
+constexpr int kRequestMs = 5;
+// A burst of changes (a slider dragged) makes one rewrite per this long, not one per step.
+constexpr pa_usec_t kCoalesce = 10 * PA_USEC_PER_MSEC;
+// After a rewrite, what it did is made known as it plays, looking this often for this long, rather than
+// at the server's next request for data, which may be 50 ms away.
+constexpr pa_usec_t kPlayedPoll = 4 * PA_USEC_PER_MSEC;
+constexpr int kPlayedPolls = 20;
+// Without a queue source: the old way, rendering straight into a short buffer.
+constexpr int kDirectLatencyMs = 20;
+constexpr int kResponseRing = 64;
 
 class PulseStream final : public OutputStream {
  public:
@@ -70,111 +56,66 @@ class PulseStream final : public OutputStream {
     if (!pa_.loaded) return false;
     mainloop_ = pa_.pa_threaded_mainloop_new();
     if (!mainloop_) return false;
-    context_ = pa_.pa_context_new(pa_.pa_threaded_mainloop_get_api(mainloop_), "Raziz");
+    pa_proplist* props = application_properties();
+    if (!props) return false;
+    context_ = pa_.pa_context_new_with_proplist(loop_api(), "Raziz", props);
+    pa_.pa_proplist_free(props);
     if (!context_) return false;
     pa_.pa_context_set_state_callback(context_, &PulseStream::on_context_state, this);
     if (pa_.pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
     if (pa_.pa_threaded_mainloop_start(mainloop_) < 0) return false;
     started_ = true;
     pa_.pa_threaded_mainloop_lock(mainloop_);
-    const bool ok = connect_locked();
+    const bool ok = connect_locked() && (!queued() || start_queue_locked());
     pa_.pa_threaded_mainloop_unlock(mainloop_);
     return ok;
   }
 
   bool failed() const override { return failed_.load(std::memory_order_acquire); }
   std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+  std::uint64_t late_splices() const override { return late_splices_.load(std::memory_order_relaxed); }
+  double response_ms() const override;
   const char* api() const override { return "pulse"; }
   bool reports_failure() const override { return true; }
-  int buffer_frames() const override { return request_.buffer_frames; }
+  int buffer_frames() const override { return buffer_frames_; }
 
-  void close() override {
-    if (!mainloop_) return;
-    if (started_) {
-      pa_.pa_threaded_mainloop_lock(mainloop_);
-      closing_.store(true, std::memory_order_release);
-      if (stream_) {
-        // What was rendered (the exit fade) plays out before the stream goes.
-        if (pa_.pa_stream_get_state(stream_) == PA_STREAM_READY) {
-          drained_ = false;
-          if (pa_operation* op = pa_.pa_stream_drain(stream_, &PulseStream::on_drained, this)) {
-            wait_locked([this] { return drained_ || failed(); });
-            pa_.pa_operation_unref(op);
-          }
-        }
-        pa_.pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_.pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-        pa_.pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_.pa_stream_disconnect(stream_);
-      }
-      pa_.pa_context_set_state_callback(context_, nullptr, nullptr);
-      pa_.pa_context_disconnect(context_);
-      pa_.pa_threaded_mainloop_unlock(mainloop_);
-      pa_.pa_threaded_mainloop_stop(mainloop_);
-    }
-    if (stream_) pa_.pa_stream_unref(stream_);
-    if (context_) pa_.pa_context_unref(context_);
-    pa_.pa_threaded_mainloop_free(mainloop_);
-    stream_ = nullptr;
-    context_ = nullptr;
-    mainloop_ = nullptr;
-  }
+  void close() override;
 
  private:
-  // Waits on the mainloop (whose lock is held) until done() or the answer time-out.
+  bool queued() const { return request_.queue != nullptr && request_.changes != nullptr; }
+  pa_mainloop_api* loop_api() const { return pa_.pa_threaded_mainloop_get_api(mainloop_); }
+  std::int64_t frames_of_ms(int ms) const { return static_cast<std::int64_t>(request_.sample_rate) * ms / 1000; }
+
+  // What the desktop's sound settings show and remember the stream by. No media.role: the server's
+  // stream-restore would key on it first, sharing one remembered device among every program of a role.
+  pa_proplist* application_properties() const {
+    pa_proplist* props = pa_.pa_proplist_new();
+    if (!props) return nullptr;
+    pa_.pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Raziz");
+    pa_.pa_proplist_sets(props, PA_PROP_APPLICATION_ID, RAZIZ_APP_ID);
+    pa_.pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, RAZIZ_ICON_NAME);
+    return props;
+  }
+
+  // Waits on the mainloop (whose lock is held) until done() or the time-out.
   template <typename Done>
-  bool wait_locked(Done done) {
+  bool wait_locked(Done done, pa_usec_t timeout = kAnswerTimeout) {
     timed_out_ = false;
     pa_time_event* timer =
-        pa_.pa_context_rttime_new(context_, pa_.pa_rtclock_now() + kAnswerTimeout, &PulseStream::on_timeout, this);
+        pa_.pa_context_rttime_new(context_, pa_.pa_rtclock_now() + timeout, &PulseStream::on_timeout, this);
     while (!done() && !timed_out_) pa_.pa_threaded_mainloop_wait(mainloop_);
-    if (timer) pa_.pa_threaded_mainloop_get_api(mainloop_)->time_free(timer);
+    if (timer) loop_api()->time_free(timer);
     return done();
   }
 
-  bool connect_locked() {
-    const bool ready = wait_locked([this] {
-      const pa_context_state_t s = pa_.pa_context_get_state(context_);
-      return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
-    });
-    if (!ready || pa_.pa_context_get_state(context_) != PA_CONTEXT_READY) return false;
-    if (on_pipewire_locked()) return false;
-
-    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(request_.sample_rate), 2};
-    stream_ = pa_.pa_stream_new(context_, "Raziz", &format, nullptr);
-    if (!stream_) return false;
-    pa_.pa_stream_set_state_callback(stream_, &PulseStream::on_stream_state, this);
-    pa_.pa_stream_set_write_callback(stream_, &PulseStream::on_writable, this);
-    pa_.pa_stream_set_underflow_callback(stream_, &PulseStream::on_underflow, this);
-    // The whole output latency (our buffer and the server's) is asked for, not the buffer alone: without
-    // a request the server would buffer about two seconds.
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength =
-        static_cast<std::uint32_t>(static_cast<std::uint64_t>(request_.sample_rate) * kLatencyMs / 1000 * kFrameBytes);
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(-1);
-    if (pa_.pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
-      return false;
-    const bool answered = wait_locked([this] {
-      const pa_stream_state_t s = pa_.pa_stream_get_state(stream_);
-      return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
-    });
-    return answered && pa_.pa_stream_get_state(stream_) == PA_STREAM_READY && !failed();
-  }
-
-  // PipeWire's PulseAudio server is left to RtAudio's blocking writer. Beside a load writing gigabytes to
-  // the disk, this stream there now and then left 5 ms holes the server did not report as underruns, with
-  // no stall on the machine, where the blocking writer left none.
-  bool on_pipewire_locked() {
-    server_known_ = false;
-    pa_operation* op = pa_.pa_context_get_server_info(context_, &PulseStream::on_server_info, this);
-    if (!op) return true;
-    const bool known = wait_locked([this] { return server_known_ || failed(); });
-    pa_.pa_operation_unref(op);
-    return !known || on_pipewire_;
-  }
+  bool connect_locked();
+  bool learn_server_locked();
+  bool start_queue_locked();
+  void fill_locked();
+  bool play_position(std::int64_t& frame) const;
+  void rewrite_locked();
+  void note_response(std::int64_t ns);
+  void watch_changes(bool on);
 
   void fail() {
     if (closing_.load(std::memory_order_acquire)) return;
@@ -182,89 +123,355 @@ class PulseStream final : public OutputStream {
     if (request_.on_failure) request_.on_failure(request_.owner);
   }
 
-  // The mainloop thread renders, so it runs real-time where the process may (otherwise it stays as it
-  // was): at nice -15 the stream still underran about once a second on a machine loaded ten times over; at
-  // real-time priority it did not. It costs CPU: each of the ~250 wake-ups a second preempts whatever runs.
-  // This is done from the thread itself, once, as the connection comes up; handing the mainloop a callback
-  // from outside while it polls is a race that corrupted its event lists.
-  static void raise_priority() {
-    sched_param param{};
-    param.sched_priority = kPriority;
-    sched_setscheduler(0, SCHED_RR, &param);
-  }
-
-  static void on_context_state(pa_context* context, void* user) {
-    auto* self = static_cast<PulseStream*>(user);
-    const pa_context_state_t state = self->pa_.pa_context_get_state(context);
-    if (state == PA_CONTEXT_READY) raise_priority();
-    if (!PA_CONTEXT_IS_GOOD(state)) self->fail();
-    self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
-  }
-
-  static void on_stream_state(pa_stream* stream, void* user) {
-    auto* self = static_cast<PulseStream*>(user);
-    if (!PA_STREAM_IS_GOOD(self->pa_.pa_stream_get_state(stream))) self->fail();
-    self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
-  }
-
-  static void on_server_info(pa_context*, const pa_server_info* info, void* user) {
-    auto* self = static_cast<PulseStream*>(user);
-    self->on_pipewire_ = info && info->server_name && std::strstr(info->server_name, "PipeWire");
-    self->server_known_ = true;
-    self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
-  }
-
-  static void on_timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
-    auto* self = static_cast<PulseStream*>(user);
-    self->timed_out_ = true;
-    self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
-  }
-
-  static void on_drained(pa_stream*, int, void* user) {
-    auto* self = static_cast<PulseStream*>(user);
-    self->drained_ = true;
-    self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
-  }
-
-  static void on_underflow(pa_stream*, void* user) {
-    auto* self = static_cast<PulseStream*>(user);
-    if (!self->closing_.load(std::memory_order_relaxed)) self->underruns_.fetch_add(1, std::memory_order_relaxed);
-  }
-
-  // The real-time path: render straight into the block the server will read.
-  static void on_writable(pa_stream* stream, std::size_t bytes, void* user) {
-    auto* self = static_cast<PulseStream*>(user);
-    const PulseLibrary& pa = self->pa_;
-    while (bytes >= kFrameBytes) {
-      void* data = nullptr;
-      std::size_t size = bytes;
-      if (pa.pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
-      const std::size_t frames = size / kFrameBytes;
-      if (frames == 0) {
-        pa.pa_stream_cancel_write(stream);
-        return;
-      }
-      self->request_.render(self->request_.user, static_cast<float*>(data), static_cast<int>(frames));
-      if (pa.pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-      bytes -= frames * kFrameBytes;
-    }
-  }
+  static void on_context_state(pa_context* context, void* user);
+  static void on_stream_state(pa_stream* stream, void* user);
+  static void on_server_info(pa_context*, const pa_server_info* info, void* user);
+  static void on_timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user);
+  static void on_drained(pa_stream*, int, void* user);
+  static void on_underflow(pa_stream*, void* user);
+  static void on_writable(pa_stream* stream, std::size_t bytes, void* user);
+  static void on_change(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* user);
+  static void on_coalesced(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user);
+  static void on_played_poll(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user);
 
   StreamRequest request_;
   const PulseLibrary& pa_;
   pa_threaded_mainloop* mainloop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
+  int buffer_frames_ = 0;
   bool started_ = false;
-  // Touched only with the mainloop's lock held.
+  // Touched only on the mainloop's thread or with its lock held.
   bool timed_out_ = false;
   bool drained_ = false;
   bool server_known_ = false;
   bool on_pipewire_ = false;
+  bool holding_changes_ = false;
+  int played_polls_left_ = 0;
+  pa_io_event* change_event_ = nullptr;
+  pa_time_event* coalesce_timer_ = nullptr;
+  pa_time_event* played_timer_ = nullptr;
   std::atomic<bool> failed_{false};
   std::atomic<bool> closing_{false};
   std::atomic<std::uint64_t> underruns_{0};
+  std::atomic<std::uint64_t> late_splices_{0};
+  std::atomic<std::int64_t> responses_[kResponseRing] = {};
+  std::atomic<int> response_count_{0};
 };
+
+bool PulseStream::connect_locked() {
+  const bool ready = wait_locked([this] {
+    const pa_context_state_t s = pa_.pa_context_get_state(context_);
+    return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+  });
+  if (!ready || pa_.pa_context_get_state(context_) != PA_CONTEXT_READY) return false;
+  if (!learn_server_locked()) return false;
+  // PipeWire's PulseAudio server is left to RtAudio's blocking writer for now. Rewrites there landed behind
+  // the play position it reported (clicks in the first seconds of a session, whatever the margin up to
+  // 15 ms), and with the latency adjusted instead of early requests its graph holds 100 ms beyond the queue.
+  if (on_pipewire_) return false;
+
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(request_.sample_rate), 2};
+  pa_proplist* props = application_properties();
+  if (!props) return false;
+  stream_ = pa_.pa_stream_new_with_proplist(context_, "Test tones", &format, nullptr, props);
+  pa_.pa_proplist_free(props);
+  if (!stream_) return false;
+  pa_.pa_stream_set_state_callback(stream_, &PulseStream::on_stream_state, this);
+  pa_.pa_stream_set_write_callback(stream_, &PulseStream::on_writable, this);
+  pa_.pa_stream_set_underflow_callback(stream_, &PulseStream::on_underflow, this);
+
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.minreq = static_cast<std::uint32_t>(-1);
+  attr.fragsize = static_cast<std::uint32_t>(-1);
+  pa_stream_flags_t flags;
+  if (queued()) {
+    buffer_frames_ = static_cast<int>(frames_of_ms(kQueueMs));
+    // No start threshold: a stream that ran dry plays again with the first block written, instead of
+    // waiting (silent) for the queue to fill.
+    attr.prebuf = 0;
+    // With early requests the server's own buffer (its device's, or its null sink's) is one request long.
+    // A rewrite reaches back into that buffer by the play position the server reports, which is only as
+    // exact as the buffer is short: at the default 20 ms, changes landed behind what had been heard (a
+    // click in the recording); at 5 ms none did.
+    attr.minreq = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(kRequestMs)) * kFrameBytes);
+    flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING |
+                                           PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_START_CORKED);
+  } else {
+    buffer_frames_ = static_cast<int>(frames_of_ms(kDirectLatencyMs));
+    // The whole output latency (ours and the server's) is asked for: without one the server buffers 2 s.
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    flags = PA_STREAM_ADJUST_LATENCY;
+  }
+  attr.tlength = static_cast<std::uint32_t>(static_cast<std::size_t>(buffer_frames_) * kFrameBytes);
+  if (pa_.pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
+  const bool answered = wait_locked([this] {
+    const pa_stream_state_t s = pa_.pa_stream_get_state(stream_);
+    return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+  });
+  return answered && pa_.pa_stream_get_state(stream_) == PA_STREAM_READY && !failed();
+}
+
+// Which server answers: PipeWire's is not served here yet.
+bool PulseStream::learn_server_locked() {
+  server_known_ = false;
+  pa_operation* op = pa_.pa_context_get_server_info(context_, &PulseStream::on_server_info, this);
+  if (!op) return false;
+  const bool known = wait_locked([this] { return server_known_ || failed(); });
+  pa_.pa_operation_unref(op);
+  return known && !failed();
+}
+
+// Fills the queue while the stream is still corked, then lets it play and starts listening for changes.
+bool PulseStream::start_queue_locked() {
+  request_.queue->begin();
+  request_.changes->take();
+  fill_locked();
+  if (request_.changes->fd() >= 0) {
+    change_event_ =
+        loop_api()->io_new(loop_api(), request_.changes->fd(), PA_IO_EVENT_INPUT, &PulseStream::on_change, this);
+    if (!change_event_) return false;
+  }
+  if (pa_operation* op = pa_.pa_stream_cork(stream_, 0, nullptr, nullptr)) pa_.pa_operation_unref(op);
+  if (pa_operation* op = pa_.pa_stream_update_timing_info(stream_, nullptr, nullptr)) pa_.pa_operation_unref(op);
+  return true;
+}
+
+// Writes as many whole blocks as the server asks for, rendered in place in its memory.
+void PulseStream::fill_locked() {
+  QueueSource& queue = *request_.queue;
+  const std::size_t block_bytes = static_cast<std::size_t>(queue.block_frames()) * kFrameBytes;
+  std::size_t wanted = pa_.pa_stream_writable_size(stream_);
+  if (wanted == static_cast<std::size_t>(-1)) return;
+  while (wanted >= block_bytes) {
+    void* data = nullptr;
+    std::size_t size = wanted;
+    if (pa_.pa_stream_begin_write(stream_, &data, &size) < 0 || !data) return;
+    const int blocks = static_cast<int>(size / block_bytes);
+    if (blocks == 0) {
+      pa_.pa_stream_cancel_write(stream_);
+      return;
+    }
+    queue.render(static_cast<float*>(data), blocks);
+    if (pa_.pa_stream_write(stream_, data, blocks * block_bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+    wanted -= blocks * block_bytes;
+  }
+}
+
+// The frame being heard now, counted like the queue's: what was written less what is still to play.
+bool PulseStream::play_position(std::int64_t& frame) const {
+  pa_usec_t latency = 0;
+  int negative = 0;
+  if (pa_.pa_stream_get_latency(stream_, &latency, &negative) < 0) return false;
+  const auto frames =
+      static_cast<std::int64_t>(latency * static_cast<pa_usec_t>(request_.sample_rate) / PA_USEC_PER_SEC);
+  frame = request_.queue->end() + (negative ? frames : -frames);
+  return true;
+}
+
+// Renders again from just ahead of the play position with the settings as they are now, and writes that
+// over what was queued.
+void PulseStream::rewrite_locked() {
+  QueueSource& queue = *request_.queue;
+  const std::int64_t changed_ns = request_.changes->take();
+  std::int64_t playing = 0;
+  if (!play_position(playing)) playing = queue.end();  // no timing yet: the change waits behind the queue
+  const std::int64_t end = queue.end();
+  const std::int64_t from = queue.rewind(playing + frames_of_ms(kMarginMs));
+  const std::int64_t back = end - from;
+  const std::size_t block_bytes = static_cast<std::size_t>(queue.block_frames()) * kFrameBytes;
+  auto wanted = static_cast<std::size_t>(back) * kFrameBytes;
+  std::int64_t offset = -static_cast<std::int64_t>(wanted);
+  while (wanted >= block_bytes) {
+    void* data = nullptr;
+    std::size_t size = wanted;
+    if (pa_.pa_stream_begin_write(stream_, &data, &size) < 0 || !data) break;
+    const int blocks = static_cast<int>(size / block_bytes);
+    if (blocks == 0) {
+      pa_.pa_stream_cancel_write(stream_);
+      break;
+    }
+    queue.render(static_cast<float*>(data), blocks);
+    if (pa_.pa_stream_write(stream_, data, blocks * block_bytes, nullptr, offset, PA_SEEK_RELATIVE) < 0) break;
+    offset = 0;
+    wanted -= blocks * block_bytes;
+  }
+  // Whatever could not be written again (the server gave less room than asked) is rendered afresh.
+  fill_locked();
+
+  std::int64_t played = playing;
+  play_position(played);
+  if (played > from) late_splices_.fetch_add(1, std::memory_order_relaxed);
+  if (changed_ns > 0) {
+    const std::int64_t heard_ns =
+        steady_now_ns() + (std::max(from, played) - played) * 1000000000 / request_.sample_rate;
+    note_response(heard_ns - changed_ns);
+  }
+  played_polls_left_ = kPlayedPolls;
+  pa_.pa_context_rttime_restart(context_, played_timer_, pa_.pa_rtclock_now() + kPlayedPoll);
+}
+
+void PulseStream::note_response(std::int64_t ns) {
+  const int n = response_count_.load(std::memory_order_relaxed);
+  responses_[n % kResponseRing].store(ns, std::memory_order_relaxed);
+  response_count_.store(n + 1, std::memory_order_release);
+}
+
+double PulseStream::response_ms() const {
+  const int n = std::min(response_count_.load(std::memory_order_acquire), kResponseRing);
+  if (n == 0) return -1.0;
+  std::int64_t kept[kResponseRing];
+  for (int i = 0; i < n; ++i) kept[i] = responses_[i].load(std::memory_order_relaxed);
+  std::nth_element(kept, kept + n / 2, kept + n);
+  return static_cast<double>(kept[n / 2]) / 1e6;
+}
+
+void PulseStream::watch_changes(bool on) {
+  if (change_event_) loop_api()->io_enable(change_event_, on ? PA_IO_EVENT_INPUT : PA_IO_EVENT_NULL);
+}
+
+void PulseStream::close() {
+  if (!mainloop_) return;
+  if (started_) {
+    pa_.pa_threaded_mainloop_lock(mainloop_);
+    closing_.store(true, std::memory_order_release);
+    if (change_event_) loop_api()->io_free(change_event_);
+    if (coalesce_timer_) loop_api()->time_free(coalesce_timer_);
+    if (played_timer_) loop_api()->time_free(played_timer_);
+    change_event_ = nullptr;
+    coalesce_timer_ = played_timer_ = nullptr;
+    if (stream_) {
+      // What was written (the exit fade, then silence) plays out before the stream goes; nothing more is
+      // written meanwhile, or the drain would never end.
+      if (pa_.pa_stream_get_state(stream_) == PA_STREAM_READY) {
+        drained_ = false;
+        if (pa_operation* op = pa_.pa_stream_drain(stream_, &PulseStream::on_drained, this)) {
+          wait_locked([this] { return drained_ || failed(); }, kDrainTimeout);
+          pa_.pa_operation_unref(op);
+        }
+      }
+      pa_.pa_stream_set_write_callback(stream_, nullptr, nullptr);
+      pa_.pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+      pa_.pa_stream_set_state_callback(stream_, nullptr, nullptr);
+      pa_.pa_stream_disconnect(stream_);
+    }
+    pa_.pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_.pa_context_disconnect(context_);
+    pa_.pa_threaded_mainloop_unlock(mainloop_);
+    pa_.pa_threaded_mainloop_stop(mainloop_);
+  }
+  if (stream_) pa_.pa_stream_unref(stream_);
+  if (context_) pa_.pa_context_unref(context_);
+  pa_.pa_threaded_mainloop_free(mainloop_);
+  stream_ = nullptr;
+  context_ = nullptr;
+  mainloop_ = nullptr;
+}
+
+void PulseStream::on_context_state(pa_context* context, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  const pa_context_state_t state = self->pa_.pa_context_get_state(context);
+  if (state == PA_CONTEXT_READY) {
+    // The mainloop thread renders. Asked from the thread itself, once, as the connection comes up: handing
+    // the mainloop a callback from outside while it polls is a race that corrupted its event lists.
+    make_thread_realtime();
+    // The timers a queue needs, made here on the mainloop's own thread and left disarmed.
+    self->coalesce_timer_ = self->pa_.pa_context_rttime_new(context, PA_USEC_INVALID, &on_coalesced, self);
+    self->played_timer_ = self->pa_.pa_context_rttime_new(context, PA_USEC_INVALID, &on_played_poll, self);
+  }
+  if (!PA_CONTEXT_IS_GOOD(state)) self->fail();
+  self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
+}
+
+void PulseStream::on_stream_state(pa_stream* stream, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  if (!PA_STREAM_IS_GOOD(self->pa_.pa_stream_get_state(stream))) self->fail();
+  self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
+}
+
+void PulseStream::on_server_info(pa_context*, const pa_server_info* info, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  self->on_pipewire_ = info && info->server_name && std::strstr(info->server_name, "PipeWire");
+  self->server_known_ = true;
+  self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
+}
+
+void PulseStream::on_timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  self->timed_out_ = true;
+  self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
+}
+
+void PulseStream::on_drained(pa_stream*, int, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  self->drained_ = true;
+  self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
+}
+
+void PulseStream::on_underflow(pa_stream*, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  if (!self->closing_.load(std::memory_order_relaxed)) self->underruns_.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The real-time path: the server wants more.
+void PulseStream::on_writable(pa_stream* stream, std::size_t bytes, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  if (self->closing_.load(std::memory_order_acquire)) return;
+  if (self->queued()) {
+    self->fill_locked();
+    std::int64_t playing = 0;
+    if (self->play_position(playing)) self->request_.queue->played(playing);
+    return;
+  }
+  const PulseLibrary& pa = self->pa_;
+  while (bytes >= kFrameBytes) {
+    void* data = nullptr;
+    std::size_t size = bytes;
+    if (pa.pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
+    const std::size_t frames = size / kFrameBytes;
+    if (frames == 0) {
+      pa.pa_stream_cancel_write(stream);
+      return;
+    }
+    self->request_.render(self->request_.user, static_cast<float*>(data), static_cast<int>(frames));
+    if (pa.pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+    bytes -= frames * kFrameBytes;
+  }
+}
+
+// A setting changed: rewrite now, then hold further changes back for a moment so a burst makes one more
+// rewrite at the end of the moment rather than one per step.
+void PulseStream::on_change(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  if (self->closing_.load(std::memory_order_acquire) || !self->stream_) {
+    self->watch_changes(false);
+    return;
+  }
+  self->rewrite_locked();
+  self->watch_changes(false);
+  self->holding_changes_ = true;
+  self->pa_.pa_context_rttime_restart(self->context_, self->coalesce_timer_, self->pa_.pa_rtclock_now() + kCoalesce);
+}
+
+void PulseStream::on_coalesced(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  self->pa_.pa_context_rttime_restart(self->context_, self->coalesce_timer_, PA_USEC_INVALID);
+  if (!self->holding_changes_ || self->closing_.load(std::memory_order_acquire)) return;
+  self->holding_changes_ = false;
+  // Listening again: a change made while held back makes the descriptor readable, so it is taken up now.
+  self->watch_changes(true);
+}
+
+void PulseStream::on_played_poll(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  if (self->closing_.load(std::memory_order_acquire) || !self->stream_) return;
+  std::int64_t playing = 0;
+  if (self->play_position(playing)) self->request_.queue->played(playing);
+  const bool again = --self->played_polls_left_ > 0;
+  self->pa_.pa_context_rttime_restart(self->context_, self->played_timer_,
+                                      again ? self->pa_.pa_rtclock_now() + kPlayedPoll : PA_USEC_INVALID);
+}
 
 }  // namespace
 

@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/device/change_signal.h"
 #include "audio/device/output_stream.h"
 #include "audio/tone_bank.h"
 #include "tests/signal/analysis.h"
@@ -168,7 +171,7 @@ TEST_F(RealSound, Band3PlaysA1000HzToneAtItsLevelWithoutAGap) {
   const mixer::OutputInfo info = output();
   EXPECT_STREQ(info.api, "pulse");
   EXPECT_EQ(info.sample_rate, 48000);
-  EXPECT_EQ(info.buffer_frames, 256);
+  EXPECT_EQ(info.buffer_frames, 9600);  // the 200 ms queue the stream keeps on the server
   // The start is silent (all bands muted); give the new stream the same 2 s to settle.
   const std::size_t opened_at = recorder->frames();
   ASSERT_TRUE(wait_until([&] { return recorder->frames() >= opened_at + 2 * kRate; }, 15.0));
@@ -198,25 +201,57 @@ TEST_F(RealSound, Band3PlaysA1000HzToneAtItsLevelWithoutAGap) {
 }
 
 #ifdef RAZIZ_HAVE_PULSE
-// A render that misses its deadline once, by far: the server runs dry and says so, and the stream counts
-// it. It keeps playing afterwards, and closing it counts nothing more.
+// A source of silence for the queueing stream that stalls once, at its 100th render, for `stall_ms`.
+class StallingQueue final : public device::QueueSource {
+ public:
+  explicit StallingQueue(int stall_ms) : stall_ms_(stall_ms) {}
+  int block_frames() const override { return 256; }
+  void begin() override { end_ = 0; }
+  std::int64_t end() const override { return end_; }
+  void render(float* out, int blocks) override {
+    if (calls.fetch_add(1) == 100) std::this_thread::sleep_for(std::chrono::milliseconds(stall_ms_));
+    std::fill(out, out + 2 * 256 * blocks, 0.0f);
+    end_ += 256 * blocks;
+  }
+  std::int64_t rewind(std::int64_t) override { return end_; }
+  void played(std::int64_t) override {}
+  std::atomic<int> calls{0};
+
+ private:
+  int stall_ms_;
+  std::int64_t end_ = 0;
+};
+
+// A render that misses its deadline once, by far (longer than the stream's queue): the server runs dry and
+// says so, and the stream counts it. It keeps playing afterwards, and closing it counts nothing more. Both
+// ways of feeding the server: straight into a short buffer, and through the deep queue.
 TEST_F(RealSound, AnUnderrunTheServerReportsIsCounted) {
-  static std::atomic<int> calls{0};
-  calls = 0;
-  device::StreamRequest request;
-  request.render = [](void*, float* out, int frames) {
-    if (calls.fetch_add(1) == 100) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::fill(out, out + 2 * frames, 0.0f);
-  };
-  auto stream = device::open_pulse_stream(request);
-  ASSERT_TRUE(stream);
-  EXPECT_TRUE(wait_until([&] { return stream->underruns() > 0; }, 10.0)) << calls << " renders";
-  const int before = calls;
-  EXPECT_TRUE(wait_until([&] { return calls > before + 50; }, 5.0)) << "the stream stopped after the underrun";
-  EXPECT_FALSE(stream->failed());
-  const std::uint64_t counted = stream->underruns();
-  stream->close();
-  EXPECT_EQ(stream->underruns(), counted);
+  static std::atomic<int> direct_calls{0};
+  for (const bool queued : {false, true}) {
+    SCOPED_TRACE(queued ? "queued" : "direct");
+    direct_calls = 0;
+    StallingQueue queue(400);
+    device::ChangeSignal changes;
+    device::StreamRequest request;
+    request.render = [](void*, float* out, int frames) {
+      if (direct_calls.fetch_add(1) == 100) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::fill(out, out + 2 * frames, 0.0f);
+    };
+    if (queued) {
+      request.queue = &queue;
+      request.changes = &changes;
+    }
+    const std::atomic<int>& calls = queued ? queue.calls : direct_calls;
+    auto stream = device::open_pulse_stream(request);
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(wait_until([&] { return stream->underruns() > 0; }, 10.0)) << calls << " renders";
+    const int before = calls;
+    EXPECT_TRUE(wait_until([&] { return calls > before + 20; }, 5.0)) << "the stream stopped after the underrun";
+    EXPECT_FALSE(stream->failed());
+    const std::uint64_t counted = stream->underruns();
+    stream->close();
+    EXPECT_EQ(stream->underruns(), counted);
+  }
 }
 #endif
 
