@@ -24,8 +24,8 @@ from .sound_server import SoundServer
 REPO = Path(__file__).resolve().parents[3]
 # The name the program registers with the accessibility bus: GTK gives its program name, the desktop id.
 APP_NAME = "com.riduvoaudio.raziz"
-# A wake-up this late on a CPU can run a 16 ms sound queue dry (what it holds varies between 11 and 16 ms),
-# whatever the program does.
+# A wake-up this late on a CPU can cost PipeWire's server a quantum (5 to 11 ms here), whatever plays; on
+# PulseAudio the watch is only a diagnostic beside a failure.
 STALL_MS = 6
 
 

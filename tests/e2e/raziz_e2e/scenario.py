@@ -705,8 +705,8 @@ def exit_item(run):
     fades_out(run, mark)
 
 
-# A real-time thread held this long past its wake-up means another may have been held as long: most of a
-# 20 ms output queue gone, through no fault of the program's.
+# On PipeWire's server, a real-time thread held this long past its wake-up means the server's own thread may
+# have been held as long: a quantum or two gone, through no fault of the program's.
 QUIET_RUN_STALL_MS = 15
 
 
@@ -728,18 +728,25 @@ def quiet_run(run):
 
 @check("a quiet run with a tone sounding reports no underrun of its sound stream")
 def no_underruns(run):
+    # On PulseAudio the program's queue rides out any stall the machine makes: one run, and an underrun fails.
+    if run.sound.name == "pulseaudio":
+        start = run.recording.ms()
+        report, underruns, _ = quiet_run(run)
+        run.figures["underruns in a quiet run"] = report
+        stalls = [late for at, late in run.stalls() if at >= start]
+        expect(not underruns, "%s%s" % (report, "; the machine stalled up to %.1f ms" % max(stalls) if stalls else ""))
+        return
     cores = os.cpu_count() or 1
     disturbed = []
-    # A run the machine stalled in was not quiet: it is run again, up to three times in all. Underruns in a
-    # run with no such stall fail at once.
+    # PipeWire's server holes in whole quanta under load whatever plays (a reference player as much as the
+    # program): a run the machine stalled in was not quiet, and is run again, up to three times in all.
+    # Underruns in a run with no such stall fail at once.
     for _ in range(3):
         start = run.recording.ms()
         report, underruns, load = quiet_run(run)
         run.figures["underruns in a quiet run"] = report
         if not underruns:
             return
-        # As for the session's recording: past three runnable threads a core, other real-time audio on the
-        # machine starves the sound threads, whatever the program does.
         if load > 3 * cores:
             raise Unsupported("%s with the load average at %.1f on %d cores" % (report, load, cores))
         stalls = [late for at, late in run.stalls() if at >= start and late >= QUIET_RUN_STALL_MS]
@@ -784,21 +791,25 @@ def disturbed_spans(stalls, together=1000, before=100, after=300):
             "the exits are judged around their fade"})
 def session_recording(run):
     run.end_program()
-    # Gaps are judged only where the machine left the sound threads room: past a load of three runnable
-    # threads a core, other real-time audio on the machine starves them, whatever the program does.
-    cores = os.cpu_count() or 1
-    if run.peak_load > 3 * cores:
-        raise Unsupported("the load average reached %.1f on %d cores during the session" % (run.peak_load, cores))
     end = run.recording.ms()
     # Around each place where the harness itself ended a sounding program, the cut is the harness's; the
     # excused spans are a known fault reported elsewhere and the session under strace, which slows the program
-    # down beyond keeping its stream fed. Where the machine itself kept real-time threads waiting long enough
-    # to run any stream's queue dry, a gap is the machine's; a watch runs beside the session and says when.
+    # down beyond keeping its stream fed. A watch runs beside the session and says when the machine kept
+    # real-time threads waiting: on PulseAudio that is only a diagnostic, since the program's queue rides out
+    # any such stall; PipeWire's server holes in whole quanta under load whatever plays, so there a gap near a
+    # stall is the server's.
     stalls = run.stalls()
     run.figures["machine stalls of %d ms or more" % run.stall_ms] = "none" if not stalls else \
         "%d, longest %.1f ms, at %s ms" % (len(stalls), max(late for _, late in stalls),
                                            ", ".join("%d" % at for at, _ in stalls))
-    spans = [(c - 300, c + 300) for c in run.cuts] + run.excused + disturbed_spans(stalls)
+    spans = [(c - 300, c + 300) for c in run.cuts] + run.excused
+    if run.sound.name != "pulseaudio":
+        # Past three runnable threads a core, other real-time audio on the machine starves the sound threads.
+        cores = os.cpu_count() or 1
+        if run.peak_load > 3 * cores:
+            raise Unsupported("the load average reached %.1f on %d cores during the session"
+                              % (run.peak_load, cores))
+        spans += disturbed_spans(stalls)
     problems = []
     for start, stop in judged_stretches(spans, end):
         problem = run.ear.clicks(start, stop)
