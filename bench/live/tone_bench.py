@@ -1,0 +1,217 @@
+"""The tone as a user hears it on a busy machine, beside pacat on the same private server, in one run:
+
+  holes     runs of exact zeros of 1 ms or more inside a 1000 Hz tone played for MINUTES while every core runs
+            a busy loop at normal priority and a disk writer flushes: build/raziz (band 4), pacat asking for
+            20 ms (the program's old queue) and pacat at its default buffering, each on a null sink of its
+            own, each sink's monitor recorded;
+  response  a click on the tone button (XTEST from raziz-bench-click-to-sound's own process) to the tone in
+            the recording, and a second click to silence, median of ROUNDS; and the program's own figure
+            (from a change reaching its audio layer to its first sample playing), from its report at exit;
+  cpu       the program's run time (every thread, /proc schedstat) against pacat at its default buffering on
+            the same server over the same seconds: nine bands sounding, and no band sounding.
+
+  bench/live/tone_bench.py [--sound pulseaudio|pipewire] [--minutes M] [--rounds N] [--cpu-seconds S]
+
+Uses the end-to-end package's adapters (a private X display and sound server) and build/ (scripts/build).
+"""
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import numpy
+
+REPO = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tests/e2e"))
+
+from raziz_e2e.run import Run  # noqa: E402
+from raziz_e2e.sound_server import CHANNELS, FRAME_BYTES, RATE, SINK  # noqa: E402
+
+BAND = 3  # 1000 Hz
+LEVEL = 0.2  # the program's default level
+
+
+def parse():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--sound", default="pulseaudio")
+    parser.add_argument("--minutes", type=float, default=10.0)
+    parser.add_argument("--rounds", type=int, default=10)
+    parser.add_argument("--cpu-seconds", type=float, default=20.0)
+    parser.add_argument("--build", default=str(REPO / "build"))
+    return parser.parse_args()
+
+
+def run_for(options):
+    args = argparse.Namespace(cell="bench-tone-%s" % options.sound, desktop="x11", sound=options.sound,
+                              group=["session"], build=options.build, option=[], program=None, only=None)
+    return Run(args)
+
+
+class Player:
+    """pacat playing a 1000 Hz sine at LEVEL, looped, into a null sink of its own, that sink recorded."""
+
+    def __init__(self, run, name, latency_ms):
+        self.run, self.name = run, name
+        sound = run.sound
+        sound.pactl("load-module", "module-null-sink", "sink_name=%s" % name, "rate=%d" % RATE,
+                    "format=float32le", "channels=%d" % CHANNELS)
+        self.path = run.work.path(name + ".raw")
+        self.recorder = run.work.spawn("parec-" + name, [
+            "parec", "--device=%s.monitor" % name, "--format=float32le", "--rate=%d" % RATE,
+            "--channels=%d" % CHANNELS, "--raw", "--latency-msec=50", str(self.path)], env=sound.program_env())
+        subprocess.run(["chrt", "-r", "-p", "10", str(self.recorder.pid)], capture_output=True)
+        tone = run.work.path("tone.raw")
+        if not tone.exists():
+            t = numpy.arange(RATE) / RATE  # one second: a whole number of cycles, so it loops seamlessly
+            wave = (LEVEL * numpy.sin(2 * numpy.pi * 1000 * t)).astype("<f4")
+            tone.write_bytes(numpy.repeat(wave, CHANNELS).tobytes() * 60)
+        latency = ["--latency-msec=%d" % latency_ms] if latency_ms else []
+        self.player = run.work.spawn("pacat-" + name, [
+            "sh", "-c", 'while :; do cat "$0"; done | exec pacat --playback --device=%s --format=float32le '
+            '--rate=%d --channels=%d %s' % (name, RATE, CHANNELS, " ".join(latency)), str(tone)],
+            env=sound.program_env())
+
+    def pid(self):
+        """The pacat process itself (the shell's child)."""
+        out = subprocess.run(["pgrep", "-P", str(self.player.pid), "-x", "pacat"], capture_output=True, text=True)
+        return int(out.stdout.split()[0])
+
+    def stop(self):
+        self.player.stop()
+        self.recorder.stop()
+
+
+def holes(path, start_s=2.0, end_trim_s=1.0):
+    """Runs of exact zeros of 1 ms or more inside the tone: their count and the longest, in ms."""
+    data = numpy.frombuffer(Path(path).read_bytes()[: os.path.getsize(path) // FRAME_BYTES * FRAME_BYTES], "<f4")
+    x = data[0::CHANNELS]
+    loud = numpy.nonzero(numpy.abs(x) > 1e-3)[0]
+    if len(loud) == 0:
+        return None
+    x = x[loud[0] + int(start_s * RATE): loud[-1] - int(end_trim_s * RATE)]
+    zero = numpy.concatenate(([0], (x == 0).astype(numpy.int8), [0]))
+    edges = numpy.diff(zero)
+    runs = numpy.nonzero(edges == -1)[0] - numpy.nonzero(edges == 1)[0]
+    # A sine passes exact zero only at a sample now and then; a hole is 48 frames (1 ms) or more.
+    long_runs = runs[runs >= RATE // 1000]
+    return len(long_runs), (long_runs.max() * 1000 / RATE if len(long_runs) else 0.0), len(x) / RATE
+
+
+class Load:
+    """A busy loop per core at normal priority, and a writer flushing to the disk."""
+
+    def __init__(self, run):
+        self.processes = [run.work.spawn("spin-%d" % i, ["sh", "-c", "while :; do :; done"])
+                          for i in range(os.cpu_count() or 1)]
+        target = run.work.path("disk-load")
+        self.processes.append(run.work.spawn("disk", [
+            "sh", "-c", 'while :; do dd if=/dev/zero of="$0" bs=1M count=256 conv=fsync 2>/dev/null; done',
+            str(target)]))
+
+    def stop(self):
+        for p in self.processes:
+            p.stop()
+
+
+def run_ns(pid):
+    total = 0
+    for task in Path("/proc/%d/task" % pid).iterdir():
+        try:
+            total += int((task / "schedstat").read_text().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def cpu_side_by_side(pids, seconds):
+    before = [run_ns(p) for p in pids]
+    t0 = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - t0
+    return [100 * (run_ns(p) - b) / 1e9 / elapsed for p, b in zip(pids, before)]
+
+
+def report_line(app):
+    said = app.process.log_text()
+    lines = [line for line in said.splitlines() if line.startswith("raziz audio:")]
+    return lines[-1] if lines else "no report: " + said[-300:]
+
+
+def main():
+    options = parse()
+    run = run_for(options)
+    why = run.missing()
+    if why:
+        print("cannot run: %s" % why)
+        return 1
+    tool = Path(options.build) / "bench/live/raziz-bench-click-to-sound"
+    if not tool.exists():
+        print("not built: %s" % tool)
+        return 1
+    run.start()
+    load = None
+    players = []
+    try:
+        print("server: %s, %d cores" % (options.sound, os.cpu_count() or 1), flush=True)
+        # Holes: the program on the e2e sink (recorded by the run), pacat at 20 ms and at its default.
+        app = run.fresh(env={"RAZIZ_AUDIO_REPORT": "1"})
+        app.press(BAND)
+        players = [Player(run, "pacat20", 20), Player(run, "pacatdefault", None)]
+        time.sleep(3)
+        load = Load(run)
+        time.sleep(options.minutes * 60)
+        load.stop()
+        load = None
+        time.sleep(1)
+        print("holes (1 ms or more of exact zeros) in %.1f min under load:" % options.minutes)
+        for name, path in [("raziz", run.recording.path)] + [(p.name, p.path) for p in players]:
+            found = holes(path)
+            print("  %-13s %s" % (name, "no tone recorded" if found is None else
+                                  "%d holes, longest %.1f ms, in %.0f s" % found), flush=True)
+        for p in players:
+            p.stop()
+        players = []
+
+        # Response: the band is on; a click turns it off first, so every round starts from off.
+        app.press(BAND)
+        time.sleep(0.5)
+        x, y = run.desktop.control_point(app.window, app.strip(BAND).tone)
+        done = run.work.run([str(tool), str(x), str(y), str(options.rounds), "%s.monitor" % SINK],
+                            env=run.desktop.program_env(), timeout=60 + 2 * options.rounds)
+        print("response:\n  " + (done.stdout + done.stderr).strip().replace("\n", "\n  "), flush=True)
+
+        # CPU: nine bands, then none, against pacat at its default buffering.
+        reference = Player(run, "pacatcpu", None)
+        players = [reference]
+        time.sleep(2)
+        for band in range(9):
+            app.press(band)
+        time.sleep(2)
+        nine = cpu_side_by_side([app.process.pid, reference.pid()], options.cpu_seconds)
+        for band in range(9):
+            app.press(band)
+        time.sleep(2)
+        none = cpu_side_by_side([app.process.pid, reference.pid()], options.cpu_seconds)
+        print("cpu (%% of one core over %.0f s), raziz against pacat at its default:" % options.cpu_seconds)
+        for what, (r, p) in (("nine bands", nine), ("no band", none)):
+            print("  %-10s raziz %.3f %%, pacat %.3f %%, ratio %.2f" % (what, r, p, r / p if p else float("nan")))
+        run.desktop.close_box(app.window)
+        app.exited_with(0)
+        print("the program's report: " + report_line(app))
+        run.app = None
+    finally:
+        if load:
+            load.stop()
+        for p in players:
+            p.stop()
+        run.close()
+    print("load average: %s" % " ".join(os.getloadavg().__repr__().strip("()").split(", ")))
+    return 0
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    sys.exit(main())
