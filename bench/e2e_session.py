@@ -26,10 +26,10 @@ class Session:
     """`with Session("bench-live") as run:` a started Run (desktop, sound server, recording, layout); everything
     it started is stopped at the end and its work folder and artefacts removed."""
 
-    def __init__(self, name, build=None):
+    def __init__(self, name, build=None, sound="pulseaudio"):
         build = Path(build or default_build())
         self.program = build / "raziz"
-        args = argparse.Namespace(desktop="x11", sound="pulseaudio", group=["session"], only=None,
+        args = argparse.Namespace(desktop="x11", sound=sound, group=["session"], only=None,
                                   program=str(self.program), option=[], cell=name, build=str(build))
         self.run = Run(args)
 

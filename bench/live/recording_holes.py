@@ -66,4 +66,5 @@ def main():
         print("%s: %d holes in %.0f s, longest %.1f ms" % (path, len(found), len(x) / RATE, longest))
 
 
-main()
+if __name__ == "__main__":
+    main()

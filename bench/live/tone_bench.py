@@ -25,10 +25,12 @@ from pathlib import Path
 import numpy
 
 REPO = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "tests/e2e"))
+sys.path.insert(0, str(REPO / "bench"))
+sys.path.insert(0, str(REPO / "bench/live"))
 
-from raziz_e2e.run import Run  # noqa: E402
-from raziz_e2e.sound_server import CHANNELS, FRAME_BYTES, RATE, SINK  # noqa: E402
+from e2e_session import Session  # noqa: E402
+from raziz_e2e.sound_server import CHANNELS, RATE, SINK  # noqa: E402
+from recording_holes import first_channel, holes as cuts  # noqa: E402
 
 BAND = 3  # 1000 Hz
 LEVEL = 0.2  # the program's default level
@@ -42,12 +44,6 @@ def parse():
     parser.add_argument("--cpu-seconds", type=float, default=20.0)
     parser.add_argument("--build", default=str(REPO / "build"))
     return parser.parse_args()
-
-
-def run_for(options):
-    args = argparse.Namespace(cell="bench-tone-%s" % options.sound, desktop="x11", sound=options.sound,
-                              group=["session"], build=options.build, option=[], program=None, only=None)
-    return Run(args)
 
 
 class Player:
@@ -85,19 +81,15 @@ class Player:
 
 
 def holes(path, start_s=2.0, end_trim_s=1.0):
-    """Runs of exact zeros of 1 ms or more inside the tone: their count and the longest, in ms."""
-    data = numpy.frombuffer(Path(path).read_bytes()[: os.path.getsize(path) // FRAME_BYTES * FRAME_BYTES], "<f4")
-    x = data[0::CHANNELS]
+    """The holes inside the tone (from start_s past its onset to end_trim_s before its end): their count, the
+    longest in ms, and the seconds judged."""
+    x = first_channel(str(path))
     loud = numpy.nonzero(numpy.abs(x) > 1e-3)[0]
     if len(loud) == 0:
         return None
     x = x[loud[0] + int(start_s * RATE): loud[-1] - int(end_trim_s * RATE)]
-    zero = numpy.concatenate(([0], (x == 0).astype(numpy.int8), [0]))
-    edges = numpy.diff(zero)
-    runs = numpy.nonzero(edges == -1)[0] - numpy.nonzero(edges == 1)[0]
-    # A sine passes exact zero only at a sample now and then; a hole is 48 frames (1 ms) or more.
-    long_runs = runs[runs >= RATE // 1000]
-    return len(long_runs), (long_runs.max() * 1000 / RATE if len(long_runs) else 0.0), len(x) / RATE
+    found = cuts(x)
+    return len(found), max((ms for _, ms in found), default=0.0), len(x) / RATE
 
 
 class Load:
@@ -142,16 +134,17 @@ def report_line(app):
 
 def main():
     options = parse()
-    run = run_for(options)
-    why = run.missing()
-    if why:
-        print("cannot run: %s" % why)
-        return 1
     tool = Path(options.build) / "bench/live/raziz-bench-click-to-sound"
     if not tool.exists():
         print("not built: %s" % tool)
         return 1
-    run.start()
+    with Session("bench-tone-%s" % options.sound, options.build, options.sound) as run:
+        measure(run, options, tool)
+    print("load average: %.2f %.2f %.2f" % os.getloadavg())
+    return 0
+
+
+def measure(run, options, tool):
     load = None
     players = []
     try:
@@ -207,9 +200,6 @@ def main():
             load.stop()
         for p in players:
             p.stop()
-        run.close()
-    print("load average: %s" % " ".join(os.getloadavg().__repr__().strip("()").split(", ")))
-    return 0
 
 
 if __name__ == "__main__":

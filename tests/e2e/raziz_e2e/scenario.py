@@ -757,6 +757,7 @@ def no_underruns(run):
 
 # What the program opens, then the recording of all that was heard, last.
 from . import security  # noqa: E402,F401
+from . import sinks  # noqa: E402,F401
 from . import windows_output  # noqa: E402,F401
 
 
