@@ -66,9 +66,8 @@ bool ask_broker(std::uint64_t thread) {
   if (!connection) return false;
   bus.connection_set_exit_on_disconnect(connection, 0);
   bool granted = false;
-  if (Bus::Message* call =
-          bus.message_new_method_call("org.freedesktop.RealtimeKit1", "/org/freedesktop/RealtimeKit1",
-                                      "org.freedesktop.RealtimeKit1", "MakeThreadRealtime")) {
+  if (Bus::Message* call = bus.message_new_method_call("org.freedesktop.RealtimeKit1", "/org/freedesktop/RealtimeKit1",
+                                                       "org.freedesktop.RealtimeKit1", "MakeThreadRealtime")) {
     std::uint32_t priority = kPriority;
     if (bus.message_append_args(call, kTypeUint64, &thread, kTypeUint32, &priority, kTypeInvalid)) {
       if (Bus::Message* reply = bus.send_with_reply_and_block(connection, call, kBrokerTimeoutMs, nullptr)) {

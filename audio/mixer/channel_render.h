@@ -23,8 +23,8 @@ struct ChannelRender {
 };
 
 struct RenderState {
-  bool faded = false;       // closing, and nothing audible is left
-  int channels_seen = 0;    // channels the renderer had state for when the block began
+  bool faded = false;     // closing, and nothing audible is left
+  int channels_seen = 0;  // channels the renderer had state for when the block began
 };
 
 }  // namespace raziz::mixer

@@ -8,9 +8,7 @@ namespace raziz::mixer {
 
 int RenderQueue::block_frames() const { return kBlockFrames; }
 
-std::int64_t RenderQueue::end() const {
-  return static_cast<std::int64_t>(next_block_ - first_block_) * kBlockFrames;
-}
+std::int64_t RenderQueue::end() const { return static_cast<std::int64_t>(next_block_ - first_block_) * kBlockFrames; }
 
 void RenderQueue::render(float* out, int blocks) {
   for (int b = 0; b < blocks; ++b) {
@@ -50,8 +48,7 @@ void RenderQueue::played(std::int64_t frame) {
     Channel& channel = *system_.channels[c];
     const ChannelRender* r = live ? &channel.render : system_.history.channel_at(block, c);
     // Gone quiet in what has been heard, and no newer play since.
-    if (r && r->dsp == nullptr && r->serial != 0 &&
-        r->serial == channel.serial.load(std::memory_order_acquire) &&
+    if (r && r->dsp == nullptr && r->serial != 0 && r->serial == channel.serial.load(std::memory_order_acquire) &&
         !channel.idle.load(std::memory_order_relaxed))
       channel.idle.store(true, std::memory_order_release);
   }

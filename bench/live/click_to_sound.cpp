@@ -37,8 +37,8 @@ class Recorder {
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = kChunk * sizeof(float);
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "raziz-bench-click-to-sound", PA_STREAM_RECORD, source, "measure", &spec,
-                            nullptr, &attr, &error);
+    stream_ = pa_simple_new(nullptr, "raziz-bench-click-to-sound", PA_STREAM_RECORD, source, "measure", &spec, nullptr,
+                            &attr, &error);
     if (!stream_) return;
     samples_.resize(static_cast<std::size_t>(kSeconds) * kRate);
     thread_ = std::thread([this] { run(); });
