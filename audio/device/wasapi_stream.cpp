@@ -37,7 +37,10 @@ namespace {
 // that is not always there.
 constexpr GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
-// The buffer we ask for; Windows may round it up to its own period.
+// The buffer we ask for; Windows may round it up to its own period. The shortest that left no hole in whole
+// sessions under wine: 10 ms left holes, and 40 or 60 ms left more than 20 ms did, not fewer. On a loaded
+// machine every size left as many, with the program's own buffer never empty at 40 and 60 ms: what runs
+// dry then is wine's bridge to the sound server, which a longer buffer here only makes every change wait for.
 constexpr REFERENCE_TIME kBufferDuration = 200000;  // 20 ms, in units of 100 ns
 
 // Without an event for this long the device is taken as gone.
