@@ -203,6 +203,25 @@ TEST_F(GtkDriverTest, AWindowsClassAndInstanceAreBothTheAppIdUnchanged) {
   Pump(0.3);
 }
 
+// The exit withdraws the window and then waits for the sound's fade without pumping: the unmap must reach
+// the display server without the main loop's help.
+TEST_F(GtkDriverTest, AWithdrawnWindowLeavesTheScreenWithoutAPump) {
+  auto [window, events] = ShowWindow(100, 100, 200, 150);
+  const Window xid = GDK_WINDOW_XID(gtk_widget_get_window(reinterpret_cast<GtkWidget*>(window->Query(1))));
+  const auto mapped = [&] {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(user_, xid, &attributes) && attributes.map_state != IsUnmapped;
+  };
+  ASSERT_TRUE(mapped());
+  window->Withdraw();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (mapped() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(mapped()) << "still mapped half a second after Withdraw, with no pump";
+  window->CleanUp();
+  Pump(0.3);
+}
+
 // After an out-of-range SetProp the thumb stands at an end while the last value lies beyond it: the next
 // notification must report the thumb's value even though GTK's own value does not change.
 TEST_F(GtkDriverTest, ASliderReportsAThumbLeftWhereItStandsAndAWheelStepAtItsEnd) {
