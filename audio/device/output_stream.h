@@ -35,6 +35,9 @@ class QueueSource {
   // Everything before `frame` has been played: what it did (a channel gone quiet, the exit fade done)
   // can be made known.
   virtual void played(std::int64_t frame) = 0;
+  // The frame from which all that was rendered is silence, and stays so until a setting changes; -1 while
+  // something sounds. A stream may stop asking for more once that has played.
+  virtual std::int64_t quiet_from() const = 0;
 };
 
 struct StreamRequest {

@@ -116,6 +116,7 @@ class PulseStream final : public OutputStream {
   void rewrite_locked();
   void note_response(std::int64_t ns);
   void watch_changes(bool on);
+  void cork(bool corked);
 
   void fail() {
     if (closing_.load(std::memory_order_acquire)) return;
@@ -147,6 +148,7 @@ class PulseStream final : public OutputStream {
   bool server_known_ = false;
   bool on_pipewire_ = false;
   bool holding_changes_ = false;
+  bool corked_ = false;  // resting: everything queued was silence and has played
   int played_polls_left_ = 0;
   pa_io_event* change_event_ = nullptr;
   pa_time_event* coalesce_timer_ = nullptr;
@@ -327,6 +329,14 @@ double PulseStream::response_ms() const {
   return static_cast<double>(kept[n / 2]) / 1e6;
 }
 
+// With nothing sounding the stream rests, so the server stops asking for data and the program (and the
+// device, if nothing else plays) costs nothing; the next change wakes it.
+void PulseStream::cork(bool corked) {
+  if (corked == corked_) return;
+  corked_ = corked;
+  if (pa_operation* op = pa_.pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) pa_.pa_operation_unref(op);
+}
+
 void PulseStream::watch_changes(bool on) {
   if (change_event_) loop_api()->io_enable(change_event_, on ? PA_IO_EVENT_INPUT : PA_IO_EVENT_NULL);
 }
@@ -344,7 +354,7 @@ void PulseStream::close() {
     if (stream_) {
       // What was written (the exit fade, then silence) plays out before the stream goes; nothing more is
       // written meanwhile, or the drain would never end.
-      if (pa_.pa_stream_get_state(stream_) == PA_STREAM_READY) {
+      if (pa_.pa_stream_get_state(stream_) == PA_STREAM_READY && !corked_) {
         drained_ = false;
         if (pa_operation* op = pa_.pa_stream_drain(stream_, &PulseStream::on_drained, this)) {
           wait_locked([this] { return drained_ || failed(); }, kDrainTimeout);
@@ -421,7 +431,10 @@ void PulseStream::on_writable(pa_stream* stream, std::size_t bytes, void* user) 
   if (self->queued()) {
     self->fill_locked();
     std::int64_t playing = 0;
-    if (self->play_position(playing)) self->request_.queue->played(playing);
+    if (!self->play_position(playing)) return;
+    self->request_.queue->played(playing);
+    const std::int64_t quiet = self->request_.queue->quiet_from();
+    if (quiet >= 0 && playing >= quiet) self->cork(true);
     return;
   }
   const PulseLibrary& pa = self->pa_;
@@ -449,6 +462,7 @@ void PulseStream::on_change(pa_mainloop_api*, pa_io_event*, int, pa_io_event_fla
     return;
   }
   self->rewrite_locked();
+  self->cork(false);
   self->watch_changes(false);
   self->holding_changes_ = true;
   self->pa_.pa_context_rttime_restart(self->context_, self->coalesce_timer_, self->pa_.pa_rtclock_now() + kCoalesce);

@@ -17,6 +17,8 @@ void RenderQueue::render(float* out, int blocks) {
     render_queued_block(system_, out);
     system_.blocks.fetch_add(1, std::memory_order_release);
     ++next_block_;
+    if (!system_.state.quiet) quiet_block_ = 0;
+    else if (quiet_block_ == 0) quiet_block_ = next_block_;
     furthest_ = std::max(furthest_, next_block_);
     out += 2 * kBlockFrames;
   }
@@ -32,8 +34,15 @@ std::int64_t RenderQueue::rewind(std::int64_t frame) {
     const int used = system_.channels_used.load(std::memory_order_acquire);
     system_.history.restore(block, system_.state, system_.channels.data(), used);
     next_block_ = block;
+    // The silence may have begun earlier; from here is enough to know what follows is silent.
+    quiet_block_ = system_.state.quiet ? block : 0;
   }
   return end();
+}
+
+std::int64_t RenderQueue::quiet_from() const {
+  if (quiet_block_ == 0) return -1;
+  return quiet_block_ <= first_block_ ? 0 : static_cast<std::int64_t>(quiet_block_ - first_block_) * kBlockFrames;
 }
 
 void RenderQueue::played(std::int64_t frame) {

@@ -21,11 +21,13 @@ class RenderQueue final : public device::QueueSource {
   void render(float* out, int blocks) override;
   std::int64_t rewind(std::int64_t frame) override;
   void played(std::int64_t frame) override;
+  std::int64_t quiet_from() const override;
 
  private:
   System& system_;
   std::uint64_t first_block_ = 0;  // the block frame 0 is in
   std::uint64_t next_block_ = 0;   // the block the next render makes
+  std::uint64_t quiet_block_ = 0;  // the first block of the silence rendered last, 0: none
   std::uint64_t furthest_ = 0;     // one past the last block ever rendered: history holds the blocks before it
 };
 

@@ -153,6 +153,7 @@ void render_block(System& system, float* out, int frames, bool publish) {
     const double v = std::clamp(mix[i], -1.0, 1.0);
     out[2 * i] = out[2 * i + 1] = static_cast<float>(v);
   }
+  system.state.quiet = !audible;
   system.state.faded = closing && !audible;
   if (publish && system.state.faded) system.faded.store(true, std::memory_order_release);
   system.blocks.fetch_add(1, std::memory_order_release);

@@ -118,12 +118,28 @@ def run_ns(pid):
     return total
 
 
+def threads_ns(pid):
+    """{thread name: run time in ns} of a process."""
+    found = {}
+    for task in Path("/proc/%d/task" % pid).iterdir():
+        try:
+            name = (task / "comm").read_text().strip()
+            found[name] = found.get(name, 0) + int((task / "schedstat").read_text().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return found
+
+
 def cpu_side_by_side(pids, seconds):
+    """% of one core each process used over the same seconds, and the first one's by thread."""
     before = [run_ns(p) for p in pids]
+    threads_before = threads_ns(pids[0])
     t0 = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - t0
-    return [100 * (run_ns(p) - b) / 1e9 / elapsed for p, b in zip(pids, before)]
+    threads_after = threads_ns(pids[0])
+    by_thread = {name: 100 * (ns - threads_before.get(name, 0)) / 1e9 / elapsed for name, ns in threads_after.items()}
+    return [100 * (run_ns(p) - b) / 1e9 / elapsed for p, b in zip(pids, before)], by_thread
 
 
 def report_line(app):
@@ -173,7 +189,8 @@ def measure(run, options, tool):
         time.sleep(0.5)
         x, y = run.desktop.control_point(app.window, app.strip(BAND).tone)
         done = run.work.run([str(tool), str(x), str(y), str(options.rounds), "%s.monitor" % SINK],
-                            env=run.desktop.program_env(), timeout=60 + 2 * options.rounds)
+                            env=dict(run.desktop.program_env(), **run.sound.program_env()),
+                            timeout=60 + 2 * options.rounds)
         print("response:\n  " + (done.stdout + done.stderr).strip().replace("\n", "\n  "), flush=True)
 
         # CPU: nine bands, then none, against pacat at its default buffering.
@@ -189,8 +206,10 @@ def measure(run, options, tool):
         time.sleep(2)
         none = cpu_side_by_side([app.process.pid, reference.pid()], options.cpu_seconds)
         print("cpu (%% of one core over %.0f s), raziz against pacat at its default:" % options.cpu_seconds)
-        for what, (r, p) in (("nine bands", nine), ("no band", none)):
+        for what, ((r, p), by_thread) in (("nine bands", nine), ("no band", none)):
             print("  %-10s raziz %.3f %%, pacat %.3f %%, ratio %.2f" % (what, r, p, r / p if p else float("nan")))
+            print("             raziz by thread: " + ", ".join("%s %.3f %%" % kv for kv in sorted(
+                by_thread.items(), key=lambda kv: -kv[1]) if kv[1] >= 0.005))
         run.desktop.close_box(app.window)
         app.exited_with(0)
         print("the program's report: " + report_line(app))

@@ -102,9 +102,13 @@ TEST(QueueRewrite, RewindStopsAtWhatIsStillHeldAndAtTheEnd) {
 TEST(QueueRewrite, WhatABlockDidIsKnownOnlyOnceItIsHeard) {
   QueuedTone tone;
   tone.render(2);
+  EXPECT_EQ(tone.queue->quiet_from(), -1);
   DSP_Release(tone.dsp);
   System_Close(tone.system);
   tone.render(10);
+  // The fade takes a block or two; the silence after it is known as soon as it is rendered.
+  EXPECT_GT(tone.queue->quiet_from(), 2 * kBlockFrames);
+  EXPECT_LE(tone.queue->quiet_from(), 5 * kBlockFrames);
   Channel& channel = *tone.system->channels[0];
   EXPECT_FALSE(channel.idle.load());
   EXPECT_FALSE(tone.system->faded.load());

@@ -215,6 +215,7 @@ class StallingQueue final : public device::QueueSource {
   }
   std::int64_t rewind(std::int64_t) override { return end_; }
   void played(std::int64_t) override {}
+  std::int64_t quiet_from() const override { return -1; }
   std::atomic<int> calls{0};
 
  private:
