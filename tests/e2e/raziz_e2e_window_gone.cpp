@@ -1,6 +1,7 @@
 // How long a window stays on the screen after the user's last step towards closing it: clicks or presses a
 // key through the XTEST extension, then waits for the window's frame (the window itself where no window
-// manager frames it) to be unmapped or destroyed. Prints the milliseconds from the input to that.
+// manager frames it) to be destroyed, or unmapped and not mapped again. Prints the milliseconds from the
+// input to that.
 //
 //   raziz-e2e-window-gone WINDOW click X Y [TIMEOUT_MS]
 //   raziz-e2e-window-gone WINDOW key KEYSYM [TIMEOUT_MS]
@@ -16,7 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -38,10 +41,18 @@ Window TopLevelOf(Display* display, Window window) {
   }
 }
 
-bool Gone(const XEvent& event, Window frame) {
-  return (event.type == UnmapNotify && event.xunmap.window == frame) ||
-         (event.type == DestroyNotify && event.xdestroywindow.window == frame);
+enum class Change { none, unmapped, mapped, destroyed };
+
+Change ChangeOf(const XEvent& event, Window frame) {
+  if (event.type == UnmapNotify && event.xunmap.window == frame) return Change::unmapped;
+  if (event.type == MapNotify && event.xmap.window == frame) return Change::mapped;
+  if (event.type == DestroyNotify && event.xdestroywindow.window == frame) return Change::destroyed;
+  return Change::none;
 }
+
+// How long an unmapped window must stay off the screen to count as gone: an unmap that a map follows at
+// once (a window taken down and put up again by its toolkit) is no exit.
+constexpr auto kStaysGone = std::chrono::milliseconds(150);
 
 int Usage() {
   std::fprintf(stderr,
@@ -98,21 +109,34 @@ int main(int argc, char** argv) {
   XSync(display, False);
   const Clock::time_point input = Clock::now();
 
+  const auto since_input = [&](Clock::time_point at) {
+    return std::chrono::duration<double, std::milli>(at - input).count();
+  };
+  std::optional<Clock::time_point> unmapped;
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   for (;;) {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (Gone(event, frame)) {
-        std::printf("%.1f\n", std::chrono::duration<double, std::milli>(Clock::now() - input).count());
+      const Change change = ChangeOf(event, frame);
+      if (change == Change::destroyed) {
+        std::printf("%.1f\n", since_input(unmapped.value_or(Clock::now())));
         return 0;
       }
+      if (change == Change::unmapped && !unmapped) unmapped = Clock::now();
+      if (change == Change::mapped) unmapped.reset();
     }
-    const auto left = std::chrono::milliseconds(timeout_ms) - (Clock::now() - input);
-    if (left <= Clock::duration::zero()) {
+    if (unmapped && Clock::now() - *unmapped >= kStaysGone) {
+      std::printf("%.1f\n", since_input(*unmapped));
+      return 0;
+    }
+    const Clock::duration left = unmapped ? kStaysGone - (Clock::now() - *unmapped)
+                                          : std::chrono::milliseconds(timeout_ms) - (Clock::now() - input);
+    if (!unmapped && left <= Clock::duration::zero()) {
       std::printf("window 0x%lx still on the screen after %d ms\n", window, timeout_ms);
       return 1;
     }
-    poll(&connection, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max<Clock::duration>(left, {}));
+    poll(&connection, 1, static_cast<int>(wait.count()));
   }
 }
