@@ -111,6 +111,7 @@ class PulseStream final : public OutputStream {
   bool connect_locked();
   bool learn_server_locked();
   bool start_queue_locked();
+  void write_blocks(std::size_t bytes, std::int64_t offset);
   void fill_locked();
   bool play_position(std::int64_t& frame) const;
   void rewrite_locked();
@@ -240,15 +241,14 @@ bool PulseStream::start_queue_locked() {
   return true;
 }
 
-// Writes as many whole blocks as the server asks for, rendered in place in its memory.
-void PulseStream::fill_locked() {
+// Renders up to `bytes` in whole blocks in place in the server's memory, the first of them written `offset`
+// bytes from the end of what is queued (negative: over it).
+void PulseStream::write_blocks(std::size_t bytes, std::int64_t offset) {
   QueueSource& queue = *request_.queue;
   const std::size_t block_bytes = static_cast<std::size_t>(queue.block_frames()) * kFrameBytes;
-  std::size_t wanted = pa_.pa_stream_writable_size(stream_);
-  if (wanted == static_cast<std::size_t>(-1)) return;
-  while (wanted >= block_bytes) {
+  while (bytes >= block_bytes) {
     void* data = nullptr;
-    std::size_t size = wanted;
+    std::size_t size = bytes;
     if (pa_.pa_stream_begin_write(stream_, &data, &size) < 0 || !data) return;
     const int blocks = static_cast<int>(size / block_bytes);
     if (blocks == 0) {
@@ -256,9 +256,16 @@ void PulseStream::fill_locked() {
       return;
     }
     queue.render(static_cast<float*>(data), blocks);
-    if (pa_.pa_stream_write(stream_, data, blocks * block_bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-    wanted -= blocks * block_bytes;
+    if (pa_.pa_stream_write(stream_, data, blocks * block_bytes, nullptr, offset, PA_SEEK_RELATIVE) < 0) return;
+    offset = 0;
+    bytes -= blocks * block_bytes;
   }
+}
+
+// Writes as many whole blocks as the server asks for.
+void PulseStream::fill_locked() {
+  const std::size_t wanted = pa_.pa_stream_writable_size(stream_);
+  if (wanted != static_cast<std::size_t>(-1)) write_blocks(wanted, 0);
 }
 
 // The frame being heard now, counted like the queue's: what was written less what is still to play.
@@ -282,23 +289,8 @@ void PulseStream::rewrite_locked() {
   const std::int64_t end = queue.end();
   const std::int64_t from = queue.rewind(playing + frames_of_ms(kMarginMs));
   const std::int64_t back = end - from;
-  const std::size_t block_bytes = static_cast<std::size_t>(queue.block_frames()) * kFrameBytes;
-  auto wanted = static_cast<std::size_t>(back) * kFrameBytes;
-  std::int64_t offset = -static_cast<std::int64_t>(wanted);
-  while (wanted >= block_bytes) {
-    void* data = nullptr;
-    std::size_t size = wanted;
-    if (pa_.pa_stream_begin_write(stream_, &data, &size) < 0 || !data) break;
-    const int blocks = static_cast<int>(size / block_bytes);
-    if (blocks == 0) {
-      pa_.pa_stream_cancel_write(stream_);
-      break;
-    }
-    queue.render(static_cast<float*>(data), blocks);
-    if (pa_.pa_stream_write(stream_, data, blocks * block_bytes, nullptr, offset, PA_SEEK_RELATIVE) < 0) break;
-    offset = 0;
-    wanted -= blocks * block_bytes;
-  }
+  const auto bytes = static_cast<std::size_t>(back) * kFrameBytes;
+  write_blocks(bytes, -static_cast<std::int64_t>(bytes));
   // Whatever could not be written again (the server gave less room than asked) is rendered afresh.
   fill_locked();
 
