@@ -20,6 +20,15 @@ class SliderTest : public WidgetTest {
     slider->SetRange(1, 200);
     Drain();
   }
+
+  // The script raised exactly one action, for `value`, and the slider and its platform thumb stand there.
+  void ExpectOneMoveTo(int value) {
+    const std::vector<TEvent> got = Only(kGadgetAction, RunScript());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].data, value);
+    EXPECT_EQ(slider->GetProp(), value);
+    EXPECT_EQ(driver.PeerOf(slider).slider_position, 201 - value) << "the platform shows the thumb moved";
+  }
 };
 
 TEST_F(SliderTest, TheRangeIsFiveToTenUntilSetRange) {
@@ -92,11 +101,7 @@ TEST_F(SliderTest, KeysMoveByOneByAFifthOfTheRangeAndToTheEnds) {
     SCOPED_TRACE(c.value);
     slider->SetProp(100);
     user.key(win, c.key);
-    const std::vector<TEvent> got = Only(kGadgetAction, RunScript());
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].data, c.value);
-    EXPECT_EQ(slider->GetProp(), c.value);
-    EXPECT_EQ(driver.PeerOf(slider).slider_position, 201 - c.value);
+    ExpectOneMoveTo(c.value);
   }
   slider->SetProp(200);
   user.key(win, Key::kUp);  // already at the top: nothing changes, nothing is raised
@@ -124,10 +129,7 @@ TEST_F(SliderTest, AScreenReaderReadsAndSetsTheValueInTheProgramsUnits) {
     SCOPED_TRACE(c.asked);
     slider->SetProp(150);
     user.set_accessible_value(slider, c.asked);
-    const std::vector<TEvent> got = Only(kGadgetAction, RunScript());
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].data, c.value);
-    EXPECT_EQ(driver.PeerOf(slider).slider_position, 201 - c.value) << "the platform shows the thumb moved";
+    ExpectOneMoveTo(c.value);
   }
   user.set_accessible_value(slider, std::nan(""));
   EXPECT_TRUE(Only(kGadgetAction, RunScript()).empty()) << "a request that is no number moves nothing";
