@@ -1,9 +1,12 @@
-// Real sound: the tone bank plays through RtAudio into a private PulseAudio server's null sink, and
+// Real sound: the tone bank plays into a private PulseAudio server's null sink, and
 // the sink's monitor, recorded with parec, must hold the tone at its level without a gap. Then the
 // server is killed and started again: the program keeps running silent meanwhile and plays through
 // the new server once it is back.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -199,6 +202,91 @@ TEST_F(RealSound, Band3PlaysA1000HzToneAtItsLevelWithoutAGap) {
   EXPECT_LE(std::abs(d.amplitude_db), 0.01);
   EXPECT_LE(d.thdn_db, -100.0);
 }
+
+// Holds every CPU for 150 ms with a real-time thread at `priority`, all starting together. False when the
+// system refuses real-time threads.
+bool hold_every_cpu(int priority) {
+  const int cpus = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  start.tv_nsec += 100000000;  // time for every thread to be made before any spins
+  if (start.tv_nsec >= 1000000000) {
+    start.tv_sec += 1;
+    start.tv_nsec -= 1000000000;
+  }
+  static timespec at;
+  at = start;
+  std::vector<pthread_t> threads;
+  bool all = true;
+  for (int cpu = 0; cpu < cpus; ++cpu) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    pthread_attr_setaffinity_np(&attr, sizeof set, &set);
+    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+    pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
+    sched_param param{};
+    param.sched_priority = priority;
+    pthread_attr_setschedparam(&attr, &param);
+    pthread_t thread;
+    const int made = pthread_create(
+        &thread, &attr,
+        [](void*) -> void* {
+          clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+          const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+          while (std::chrono::steady_clock::now() < until) {}
+          return nullptr;
+        },
+        nullptr);
+    pthread_attr_destroy(&attr);
+    if (made == 0) threads.push_back(thread);
+    else all = false;
+  }
+  for (pthread_t thread : threads) pthread_join(thread, nullptr);
+  return all;
+}
+
+// The longest run of exact zeros in the first channel, in frames.
+std::size_t longest_zero_run(const std::vector<double>& x) {
+  std::size_t longest = 0, run = 0;
+  for (double v : x) {
+    run = v == 0.0 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+#ifdef RAZIZ_HAVE_PULSE
+// Every CPU held for 150 ms by real-time threads above the program's feeding thread and below the server's
+// own: the queue on the server plays on through it, and the recording holds no hole.
+TEST_F(RealSound, AToneRidesOutEveryCpuHeldFor150Ms) {
+  record(folder + "/held.raw");
+  ASSERT_TRUE(wait_until([&] { return recorder->frames() >= 2 * kRate; }, 15.0));
+  start(bank, AudioOutput::device);
+  ASSERT_TRUE(wait_until([&] { return output().device_open; }, 10.0)) << "api " << output().api;
+  const std::size_t opened_at = recorder->frames();
+  ASSERT_TRUE(wait_until([&] { return recorder->frames() >= opened_at + 2 * kRate; }, 15.0));
+  toggle(bank, 3);
+  const std::size_t on_at = recorder->frames();
+  ASSERT_TRUE(wait_until([&] { return recorder->frames() >= on_at + kRate; }, 10.0));
+  if (!hold_every_cpu(4)) GTEST_SKIP() << "real-time threads are refused here";
+  const std::size_t held_at = recorder->frames();
+  ASSERT_TRUE(wait_until([&] { return recorder->frames() >= held_at + kRate; }, 10.0));
+  const auto s = recorder->samples();
+  const std::size_t start = onset(s, on_at);
+  ASSERT_NE(start, std::string::npos) << "no tone recorded";
+  // From after the switch-on ramp to the end: the hold lies inside.
+  const std::size_t first = start + kRate / 10;
+  const std::vector<double> x = left(s, first, s.size() / 2 - first);
+  EXPECT_LT(longest_zero_run(x), static_cast<std::size_t>(kRate / 1000)) << "a hole of 1 ms or more";
+  const Check c = check_tone(x);
+  std::printf("through the hold: THD+N %.1f dB, worst 10 ms window %+.3f dB\n", c.thdn_db, c.worst_window_db);
+  EXPECT_LE(c.thdn_db, -100.0);
+  EXPECT_LE(std::abs(c.worst_window_db), 0.05);
+}
+#endif
 
 #ifdef RAZIZ_HAVE_PULSE
 // A source of silence for the queueing stream that stalls once, at its 100th render, for `stall_ms`.
