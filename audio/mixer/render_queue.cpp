@@ -15,7 +15,6 @@ void RenderQueue::render(float* out, int blocks) {
     const int used = system_.channels_used.load(std::memory_order_acquire);
     system_.history.save(next_block_, system_.state, system_.channels.data(), used);
     render_queued_block(system_, out);
-    system_.blocks.fetch_add(1, std::memory_order_release);
     ++next_block_;
     if (!system_.state.quiet) quiet_block_ = 0;
     else if (quiet_block_ == 0) quiet_block_ = next_block_;

@@ -32,13 +32,13 @@ constexpr int kSeconds = 600;
 class Recorder {
  public:
   explicit Recorder(const char* source) {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kRate, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = kChunk * sizeof(float);
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "raziz-bench-click-to-sound", PA_STREAM_RECORD, source, "measure", &spec, nullptr,
-                            &attr, &error);
+    stream_ = pa_simple_new(nullptr, "raziz-bench-click-to-sound", PA_STREAM_RECORD, source, "measure", &format,
+                            nullptr, &attr, &error);
     if (!stream_) return;
     samples_.resize(static_cast<std::size_t>(kSeconds) * kRate);
     thread_ = std::thread([this] { run(); });
