@@ -172,6 +172,10 @@ bool PulseStream::connect_locked() {
   // PipeWire's PulseAudio server is left to RtAudio's blocking writer for now. Rewrites there landed behind
   // the play position it reported (clicks in the first seconds of a session, whatever the margin up to
   // 15 ms), and with the latency adjusted instead of early requests its graph holds 100 ms beyond the queue.
+  // Its timing replies show why no margin helps: the sink latency comes back as 0, and the server's read
+  // index runs up to the end of what was written while the play position trails it by as much as 170 ms.
+  // The server has taken the queue out of reach; a rewrite kept behind its read index lands as late as
+  // no rewrite at all.
   if (on_pipewire_) return false;
 
   const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(request_.sample_rate), 2};
