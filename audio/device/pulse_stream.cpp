@@ -46,6 +46,10 @@ constexpr int kPlayedPolls = 20;
 // Without a queue source: the old way, rendering straight into a short buffer.
 constexpr int kDirectLatencyMs = 20;
 constexpr int kResponseRing = 64;
+// Silent this long, the stream rests (corked). Not at once: a change to a resting stream must start
+// further ahead (see rewrite_locked), and a band switched off and on again within a second answers as
+// fast as any other change.
+constexpr int kRestAfterMs = 1000;
 
 class PulseStream final : public OutputStream {
  public:
@@ -291,7 +295,11 @@ void PulseStream::rewrite_locked() {
   std::int64_t playing = 0;
   if (!play_position(playing)) playing = queue.end();  // no timing yet: the change waits behind the queue
   const std::int64_t end = queue.end();
-  const std::int64_t from = queue.rewind(playing + frames_of_ms(kMarginMs));
+  // A resting stream resumes where the server's reading stopped, which may be as far ahead of the play
+  // position it reports as its own buffer (one request): a change started short of that lost the start
+  // of its fade-in, a click.
+  const int margin_ms = corked_ ? kMarginMs + kRequestMs : kMarginMs;
+  const std::int64_t from = queue.rewind(playing + frames_of_ms(margin_ms));
   const std::int64_t back = end - from;
   const auto bytes = static_cast<std::size_t>(back) * kFrameBytes;
   write_blocks(bytes, -static_cast<std::int64_t>(bytes));
@@ -430,7 +438,7 @@ void PulseStream::on_writable(pa_stream* stream, std::size_t bytes, void* user) 
     if (!self->play_position(playing)) return;
     self->request_.queue->played(playing);
     const std::int64_t quiet = self->request_.queue->quiet_from();
-    if (quiet >= 0 && playing >= quiet) self->cork(true);
+    if (quiet >= 0 && playing >= quiet + self->frames_of_ms(kRestAfterMs)) self->cork(true);
     return;
   }
   const PulseLibrary& pa = self->pa_;
