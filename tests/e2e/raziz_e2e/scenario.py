@@ -240,7 +240,7 @@ def enter_in_field(run):
 
 
 @check("F6 takes the keyboard from strip to strip: eight from the 500 Hz field reach 3150 Hz, one more wraps",
-       needs={"keys", "pointer"})
+       needs={"keys"})
 def f6_between_strips(run):
     app = ready(run)
     last = len(run.layout.main.strips) - 1

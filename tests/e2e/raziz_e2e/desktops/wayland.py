@@ -1,10 +1,13 @@
-"""Wayland: a private weston on its headless backend, driven through AT-SPI.
+"""Wayland: a private weston, driven through AT-SPI and a keyboard.
 
-The headless backend has no seat: no pointer, no keyboard, and the weston module that injects input is not
-packaged. So every user action goes through the accessible objects GTK exports (actions, editable text,
-values), and keys cannot be pressed at all. The compositor places windows itself; where they ended up is
-read from its scene graph (weston-debug), which with the accessible extents (relative to each window's
-own surface on Wayland) gives screen positions for screenshots."""
+weston runs on its X11 backend inside a private Xvfb: its output is one X window filling that screen, and
+keys sent there through XTEST reach weston's seat, which hands them to the focused surface as a Wayland
+keyboard would. (The headless backend has no seat, and the weston module that injects input is not
+packaged.) Everything else a user does goes through the accessible objects GTK exports (actions, editable
+text, values): the pointer is left alone, so no check depends on where the compositor put a window under
+it. Where windows ended up is read from the compositor's scene graph (weston-debug), which with the
+accessible extents (relative to each window's own surface on Wayland) gives screen positions for
+screenshots."""
 import re
 import shutil
 import tempfile
@@ -13,6 +16,7 @@ from pathlib import Path
 from ..desktop import Desktop, DesktopError, Unsupported, Window
 from ..processes import wait_for
 from .wayland_scene import toplevels
+from .x11 import Xvfb
 
 SOCKET = "raziz-e2e"
 
@@ -56,11 +60,13 @@ def family(pid):
 
 class Wayland(Desktop):
     name = "wayland"
-    capabilities = frozenset({"screenshots", "accessibility", "linux"})
+    capabilities = frozenset({"keys", "screenshots", "accessibility", "linux"})
 
     def __init__(self, work, options=None):
         super().__init__(work, options)
         self.size = self.options.get("size", "1280x1024")
+        # The screen weston's one output window fills; nothing else is on it.
+        self.xvfb = Xvfb(work, self.size)
         self.dir = work.path("wayland")
         self.runtime = self.dir / "run"
         self.main_windows = {}
@@ -69,7 +75,7 @@ class Wayland(Desktop):
 
     @classmethod
     def missing(cls):
-        for tool in ("weston", "weston-debug", "weston-screenshooter"):
+        for tool in ("weston", "weston-debug", "weston-screenshooter", "Xvfb", "xdotool"):
             if shutil.which(tool) is None:
                 return "%s is not installed" % tool
         return None
@@ -80,6 +86,10 @@ class Wayland(Desktop):
         return {"XDG_RUNTIME_DIR": str(self.runtime), "WAYLAND_DISPLAY": SOCKET, "DISPLAY": None,
                 "WAYLAND_SOCKET": None}
 
+    def seat_env(self):
+        """The X display under weston: only weston and the key presses sent to it use it."""
+        return {"DISPLAY": self.xvfb.display, "WAYLAND_DISPLAY": None, "WAYLAND_SOCKET": None}
+
     def weston(self, *argv, timeout=10, cwd=None):
         return self.work.run(list(argv), env=self.weston_env(), timeout=timeout, cwd=cwd)
 
@@ -89,12 +99,16 @@ class Wayland(Desktop):
         ini = self.dir / "weston.ini"
         ini.write_text(WESTON_INI)
         width, height = self.size.split("x")
+        self.xvfb.start()
         # --debug: weston lets only its own clients take screenshots and read the scene graph otherwise.
+        # Not --fullscreen: without a window manager weston would wait for one to grant it. Its window opens
+        # at the screen's corner, the size of the screen, under the X pointer, so the X keyboard focus (which
+        # follows the pointer when nobody sets it) is weston's.
         self.process = self.work.spawn(
-            "weston", ["weston", "--backend=headless-backend.so", "--use-pixman", "--width=%s" % width,
+            "weston", ["weston", "--backend=x11-backend.so", "--use-pixman", "--width=%s" % width,
                        "--height=%s" % height, "--socket=%s" % SOCKET, "--config=%s" % ini, "--idle-time=0",
                        "--debug"],
-            env=dict(self.weston_env(), WAYLAND_DISPLAY=None))
+            env=dict(self.weston_env(), WAYLAND_DISPLAY=None, DISPLAY=self.xvfb.display))
         # The shell's background is the last thing to appear; before it, screenshots are black.
         if not wait_for(lambda: "background for output" in self.scene_text() or not self.process.running(), 15) \
                 or not self.process.running():
@@ -281,6 +295,32 @@ class Wayland(Desktop):
         if len(buttons) != 1:
             raise DesktopError("no close button in the title bar of window %r" % window.title)
         self.act(buttons[0])
+
+    # --- the keyboard ----------------------------------------------------------------------------------
+
+    def xdotool(self, *argv):
+        done = self.work.run(["xdotool", *argv], env=self.seat_env(), timeout=15)
+        if done.returncode != 0:
+            raise DesktopError("xdotool %s: %s" % (" ".join(argv), done.stderr.strip()))
+
+    def press_keys(self, *keys):
+        self.xdotool("key", "--delay", "30", *keys)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", "30", "--", text)
+
+    def keyboard_window(self):
+        """The surface weston gives the keyboard: GTK marks that window's frame active when the compositor
+        tells it the toplevel is activated."""
+        a11y = self.a11y()
+        active = [f for _, f in a11y.frames() if f.getState().contains(a11y.pyatspi.STATE_ACTIVE)]
+        if len(active) != 1:
+            return None
+        extents = a11y.extents(active[0])
+        for v in self.views():
+            if v.title == active[0].name and extents is not None and tuple(extents[2:]) == tuple(v.size):
+                return v.surface
+        return None
 
     # --- reading back ----------------------------------------------------------------------------------
 
