@@ -7,6 +7,9 @@
 // again from just ahead of what is playing and writes that over the queue (a write with a negative
 // offset). The renderer saves its state at every block, so the new render starts exactly where the old
 // one would have been at that block, and the change ramps in as it would have there.
+//
+// PipeWire's PulseAudio server keeps no queue within a rewrite's reach; there the stream is a short one,
+// written as the server asks, like any player's.
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -45,6 +48,9 @@ constexpr pa_usec_t kPlayedPoll = 4 * PA_USEC_PER_MSEC;
 constexpr int kPlayedPolls = 20;
 // Without a queue source: the old way, rendering straight into a short buffer.
 constexpr int kDirectLatencyMs = 20;
+// On PipeWire's server the stream is written straight, never rewritten (see connect_locked), and may queue
+// this much: a quantum-sized hole came now and then with 21 ms on a quiet machine, none with 53.
+constexpr int kPipeWireQueueMs = 53;
 constexpr int kResponseRing = 64;
 // Silent this long, the stream rests (corked). Not at once: a change to a resting stream must start
 // further ahead (see rewrite_locked), and a band switched off and on again within a second answers as
@@ -86,7 +92,7 @@ class PulseStream final : public OutputStream {
   void close() override;
 
  private:
-  bool queued() const { return request_.queue != nullptr && request_.changes != nullptr; }
+  bool queued() const { return !on_pipewire_ && request_.queue != nullptr && request_.changes != nullptr; }
   pa_mainloop_api* loop_api() const { return pa_.pa_threaded_mainloop_get_api(mainloop_); }
   std::int64_t frames_of_ms(int ms) const { return static_cast<std::int64_t>(request_.sample_rate) * ms / 1000; }
 
@@ -173,14 +179,13 @@ bool PulseStream::connect_locked() {
   });
   if (!ready || pa_.pa_context_get_state(context_) != PA_CONTEXT_READY) return false;
   if (!learn_server_locked()) return false;
-  // PipeWire's PulseAudio server is left to RtAudio's blocking writer for now. Rewrites there landed behind
-  // the play position it reported (clicks in the first seconds of a session, whatever the margin up to
-  // 15 ms), and with the latency adjusted instead of early requests its graph holds 100 ms beyond the queue.
-  // Its timing replies show why no margin helps: the sink latency comes back as 0, and the server's read
-  // index runs up to the end of what was written while the play position trails it by as much as 170 ms.
-  // The server has taken the queue out of reach; a rewrite kept behind its read index lands as late as
-  // no rewrite at all.
-  if (on_pipewire_) return false;
+  // PipeWire's PulseAudio server gets a short queue written straight, never rewritten. Rewrites there landed
+  // behind the play position it reported (clicks in the first seconds of a session, whatever the margin up
+  // to 15 ms), and with the latency adjusted instead of early requests its graph holds 100 ms beyond the
+  // queue. Its timing replies show why no margin helps: the sink latency comes back as 0, and the server's
+  // read index runs up to the end of what was written while the play position trails it by as much as
+  // 170 ms. The server has taken the queue out of reach; a rewrite kept behind its read index lands as late
+  // as no rewrite at all.
 
   const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(request_.sample_rate), 2};
   pa_proplist* props = application_properties();
@@ -209,13 +214,21 @@ bool PulseStream::connect_locked() {
     attr.minreq = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(kRequestMs)) * kFrameBytes);
     flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING |
                                            PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_START_CORKED);
+  } else if (on_pipewire_) {
+    // Only the most the stream may hold is set; the server picks its target and requests from it.
+    buffer_frames_ = static_cast<int>(frames_of_ms(kPipeWireQueueMs));
+    attr.maxlength = static_cast<std::uint32_t>(static_cast<std::size_t>(buffer_frames_) * kFrameBytes);
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                           PA_STREAM_AUTO_TIMING_UPDATE);
   } else {
     buffer_frames_ = static_cast<int>(frames_of_ms(kDirectLatencyMs));
     // The whole output latency (ours and the server's) is asked for: without one the server buffers 2 s.
     attr.prebuf = static_cast<std::uint32_t>(-1);
     flags = PA_STREAM_ADJUST_LATENCY;
   }
-  attr.tlength = static_cast<std::uint32_t>(static_cast<std::size_t>(buffer_frames_) * kFrameBytes);
+  attr.tlength = on_pipewire_ ? static_cast<std::uint32_t>(-1)
+                              : static_cast<std::uint32_t>(static_cast<std::size_t>(buffer_frames_) * kFrameBytes);
   if (pa_.pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
   const bool answered = wait_locked([this] {
     const pa_stream_state_t s = pa_.pa_stream_get_state(stream_);
@@ -224,7 +237,7 @@ bool PulseStream::connect_locked() {
   return answered && pa_.pa_stream_get_state(stream_) == PA_STREAM_READY && !failed();
 }
 
-// Which server answers: PipeWire's is not served here yet.
+// Which server answers: PipeWire's is written without rewrites.
 bool PulseStream::learn_server_locked() {
   server_known_ = false;
   pa_operation* op = pa_.pa_context_get_server_info(context_, &PulseStream::on_server_info, this);

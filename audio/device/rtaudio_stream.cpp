@@ -124,8 +124,8 @@ class RtAudioStream final : public OutputStream {
       // callback thread runs at real-time priority so that three are enough under load.
       options.flags = RTAUDIO_SCHEDULE_REALTIME | RTAUDIO_ALSA_USE_DEFAULT;
       options.numberOfBuffers = 3;
-      // Through this module the PulseAudio protocol serves only PipeWire's server (PulseAudio itself has the
-      // program's own queue). With four buffers (21 ms) a quiet machine still left a 10 ms hole there now and
+      // Through this module the PulseAudio protocol serves only where the program's own stream could not
+      // open. With four buffers (21 ms) a quiet machine still left a 10 ms hole on PipeWire's server now and
       // then; ten (53 ms) give the stream room, at the cost of a later answer to a click.
       if (api_ == DeviceApi::pulse) options.numberOfBuffers = 10;
       // DirectSound (under wine in particular) gapped with less than about 40 ms queued.

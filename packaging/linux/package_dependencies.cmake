@@ -1,8 +1,8 @@
 # CPack reads this as it makes each package (CPACK_PROJECT_CONFIG_FILE). For the .deb it finds what the
 # programs and the RtAudio module need with dpkg-shlibdeps, as CPack's own scan would, but keeps them apart:
 # the programs' libraries are Depends, the module's others only Recommends. The module is opened only where
-# PulseAudio is not the sound server, and the program runs on (silent there) when it cannot be opened, so
-# RtAudio and ALSA need not be forced onto a PulseAudio or PipeWire desktop.
+# no PulseAudio server (PulseAudio itself or PipeWire's) answers, and the program runs on (silent there) when
+# it cannot be opened, so RtAudio and ALSA need not be forced onto a PulseAudio or PipeWire desktop.
 # CPack reads this outside any project, with the old policies; the list test below needs the new one.
 cmake_policy(SET CMP0057 NEW)
 if(NOT CPACK_GENERATOR STREQUAL "DEB")

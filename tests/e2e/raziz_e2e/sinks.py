@@ -7,7 +7,6 @@ import numpy
 
 from .app import expect, heard
 from .check import check
-from .desktop import Unsupported
 from .listen import Ear
 from .processes import wait_for
 from .sound_server import CHANNELS, FRAME_BYTES, RATE
@@ -76,9 +75,6 @@ def load(sound, *args):
        needs={"linux"}, deadline=120)
 def follows_the_sound_settings(run):
     from .scenario import menu_entry
-    if run.sound.name != "pulseaudio":
-        # There the program plays through its RtAudio module, which names no application on its stream.
-        raise Unsupported("the program's own stream serves PulseAudio only")
     entry, _ = menu_entry(run)
     sound = run.sound
     run.end_program()
