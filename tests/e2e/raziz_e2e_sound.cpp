@@ -23,7 +23,8 @@
 #include <vector>
 
 using raziz::e2e::analyse_tones;
-using raziz::e2e::find_clicks;
+using raziz::e2e::click_reach;
+using raziz::e2e::find_clicks_within;
 using raziz::e2e::find_ending;
 
 namespace {
@@ -97,9 +98,11 @@ Args parse(int argc, char** argv) {
   return a;
 }
 
-// One channel of the chosen range; a file still being written may end in a partial frame. Only the range is
+// One channel of the chosen range, widened by `context` frames each side as far as the file goes, the
+// range's first frame in it at `offset`; a file still being written may end in a partial frame. Only that is
 // read: the recording of a whole session grows to tens of megabytes and is asked about every 20 ms.
-std::vector<float> load(const Args& a, double& length_ms) {
+std::vector<float> load(const Args& a, double& length_ms, std::size_t context, std::size_t& offset,
+                        std::size_t& range_frames) {
   std::ifstream in(a.file, std::ios::binary | std::ios::ate);
   if (!in) usage(("cannot read " + a.file).c_str());
   const std::size_t frame_bytes = sizeof(float) * static_cast<std::size_t>(a.channels);
@@ -108,8 +111,13 @@ std::vector<float> load(const Args& a, double& length_ms) {
 
   double from = a.from_ms >= 0 ? a.from_ms : 0, to = a.to_ms >= 0 ? a.to_ms : length_ms;
   if (a.last_ms >= 0) from = std::max(0.0, length_ms - a.last_ms), to = length_ms;
-  const auto first = std::min(frames, static_cast<std::size_t>(std::max(0.0, from) * a.rate / 1000.0));
-  const auto end = std::max(first, std::min(frames, static_cast<std::size_t>(std::max(0.0, to) * a.rate / 1000.0)));
+  const auto range_first = std::min(frames, static_cast<std::size_t>(std::max(0.0, from) * a.rate / 1000.0));
+  const auto range_end =
+      std::max(range_first, std::min(frames, static_cast<std::size_t>(std::max(0.0, to) * a.rate / 1000.0)));
+  const std::size_t first = range_first > context ? range_first - context : 0;
+  const std::size_t end = std::min(frames, range_end + context);
+  offset = range_first - first;
+  range_frames = range_end - range_first;
   std::vector<float> interleaved((end - first) * static_cast<std::size_t>(a.channels));
   in.seekg(static_cast<std::streamoff>(first * frame_bytes));
   in.read(reinterpret_cast<char*>(interleaved.data()),
@@ -127,14 +135,19 @@ double db(double amp) { return 20.0 * std::log10(std::max(amp, 1e-12)); }
 int main(int argc, char** argv) {
   const Args a = parse(argc, argv);
   double length_ms = 0;
-  const std::vector<float> x = load(a, length_ms);
+  // Clicks are judged against their surroundings, so those are read too, beyond the range.
+  const std::size_t context = a.command == "clicks" ? click_reach(a.rate) : 0;
+  std::size_t offset = 0, range_frames = 0;
+  const std::vector<float> read = load(a, length_ms, context, offset, range_frames);
+  const std::vector<float> x(read.begin() + static_cast<std::ptrdiff_t>(offset),
+                             read.begin() + static_cast<std::ptrdiff_t>(offset + range_frames));
 
   if (a.command == "length") {
     std::printf("%.0f\n", length_ms);
     return 0;
   }
   if (a.command == "clicks") {
-    const auto clicks = find_clicks(x.data(), x.size(), a.rate);
+    const auto clicks = find_clicks_within(read.data(), read.size(), a.rate, offset, offset + range_frames);
     std::printf("clicks %zu\n", clicks.size());
     for (const auto& c : clicks)
       std::printf("click at %.1f ms, %.0fx its surroundings\n", static_cast<double>(c.frame) * 1000.0 / a.rate,

@@ -63,9 +63,17 @@ Spectrum analyse_tones(const float* samples, std::size_t count, double rate, dou
   return out;
 }
 
+namespace {
+// Clicks are found in blocks of half a millisecond, each set against the blocks up to 20 ms around it.
+constexpr double kClickBlockSeconds = 0.0005, kClickAroundSeconds = 0.020;
+std::size_t click_block(double rate) {
+  return std::max<std::size_t>(1, static_cast<std::size_t>(rate * kClickBlockSeconds));
+}
+}  // namespace
+
 std::vector<Click> find_clicks(const float* samples, std::size_t count, double rate) {
   std::vector<Click> clicks;
-  const std::size_t block = std::max<std::size_t>(1, static_cast<std::size_t>(rate * 0.0005));
+  const std::size_t block = click_block(rate);
   if (count < 5) return clicks;
 
   std::vector<double> peak((count + block - 1) / block, 0.0);
@@ -78,7 +86,8 @@ std::vector<Click> find_clicks(const float* samples, std::size_t count, double r
   // A block stands out when it is far above the blocks 1 to 20 ms around it. The upper quartile of
   // those is the yardstick: a steady tone, or a ramp of a few milliseconds into or out of one, stays
   // within a small factor of it, and two clicks close together do not hide each other.
-  const std::ptrdiff_t near = 2, far = static_cast<std::ptrdiff_t>(0.020 * rate / static_cast<double>(block));
+  const std::ptrdiff_t near = 2,
+                       far = static_cast<std::ptrdiff_t>(kClickAroundSeconds * rate / static_cast<double>(block));
   const double noise_floor = 1e-5, factor = 8.0;
   const auto blocks = static_cast<std::ptrdiff_t>(peak.size());
   std::vector<double> around;
@@ -99,6 +108,19 @@ std::vector<Click> find_clicks(const float* samples, std::size_t count, double r
     in_click = stands_out;
   }
   return clicks;
+}
+
+std::vector<Click> find_clicks_within(const float* samples, std::size_t count, double rate, std::size_t from,
+                                      std::size_t to) {
+  std::vector<Click> within;
+  for (const Click& c : find_clicks(samples, count, rate))
+    if (c.frame >= from && c.frame < to) within.push_back({c.frame - from, c.strength});
+  return within;
+}
+
+// The blocks around, the block itself and the four samples its differences reach back.
+std::size_t click_reach(double rate) {
+  return static_cast<std::size_t>(kClickAroundSeconds * rate) + 2 * click_block(rate) + 4;
 }
 
 Ending find_ending(const float* samples, std::size_t count, double rate) {

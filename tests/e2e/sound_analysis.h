@@ -28,6 +28,13 @@ struct Click {
 // around it shows. A tone that starts, stops or changes level with a ramp of a few milliseconds gives
 // none; a cut or a gap in the stream gives one.
 std::vector<Click> find_clicks(const float* samples, std::size_t count, double rate);
+// The clicks from frame `from` up to `to`, each place judged against the signal around it even where
+// that lies outside the range. Judged alone, a range that starts a few milliseconds before a tone fades
+// out would see the tone stand out of the silence that follows it.
+std::vector<Click> find_clicks_within(const float* samples, std::size_t count, double rate, std::size_t from,
+                                      std::size_t to);
+// How far around a place the detector looks, in frames: context enough for find_clicks_within.
+std::size_t click_reach(double rate);
 
 struct Ending {
   bool found = false;     // some sound, then only silence to the end

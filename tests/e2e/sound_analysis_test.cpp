@@ -103,6 +103,24 @@ TEST(ClickDetector, FindsCutsAndGaps) {
   }
 }
 
+// A range judged from a few milliseconds before a tone fades out: the tone before it is context, not a
+// click; a cut just inside the range is still one.
+TEST(ClickDetector, JudgesARangeAgainstWhatSurroundsIt) {
+  const auto from = static_cast<std::size_t>(0.1 * kRate);
+  auto faded = sine(3150, 0.2, 0.3);
+  for (std::size_t i = 0; i < faded.size(); ++i) {
+    const double t_ms = static_cast<double>(i) * 1000 / kRate;
+    faded[i] = static_cast<float>(faded[i] * (1 - ramp(t_ms - 103.5, 5)));
+  }
+  EXPECT_TRUE(raziz::e2e::find_clicks_within(faded.data(), faded.size(), kRate, from, faded.size()).empty());
+
+  auto cut = sine(1000, 0.3, 0.3);
+  for (std::size_t i = from + 48; i < cut.size(); ++i) cut[i] = 0;
+  const auto clicks = raziz::e2e::find_clicks_within(cut.data(), cut.size(), kRate, from, cut.size());
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(clicks.front().frame), 48, 48);
+}
+
 TEST(Ending, TellsAFadeFromACut) {
   auto faded = sine(500, 0.2, 0.2);
   auto cut = faded;
