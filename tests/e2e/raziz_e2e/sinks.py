@@ -1,6 +1,7 @@
 """The program in the desktop's sound settings: moved to another output there (pactl move-sink-input does
 what the settings do), it goes on playing on it, and started again it comes back to it, remembered by the
 server's stream-restore from the properties its stream carries."""
+import threading
 import time
 
 import numpy
@@ -44,6 +45,23 @@ def sink_inputs(sound):
     return streams
 
 
+def sink_index(sound, name):
+    for line in sound.pactl("list", "short", "sinks").stdout.splitlines():
+        fields = line.split("\t")
+        if len(fields) > 1 and fields[1] == name:
+            return fields[0]
+    return None
+
+
+def on_sink(sound, stream_index):
+    """The index of the sink a playback stream is on, from one short listing (quick enough to poll)."""
+    for line in sound.pactl("list", "short", "sink-inputs").stdout.splitlines():
+        fields = line.split("\t")
+        if len(fields) > 1 and fields[0] == stream_index:
+            return fields[1]
+    return None
+
+
 def program_stream(sound, app):
     """The program's one playback stream, found by its process id."""
     def find():
@@ -69,6 +87,73 @@ def load(sound, *args):
     done = sound.pactl("load-module", *args)
     expect(done.returncode == 0, "pactl load-module %s: %s" % (" ".join(args), done.stderr.strip()))
     return done.stdout.strip()
+
+
+def timed_move(run, other, stream_index, begun, other_from):
+    """Moves a sounding stream from the default sink to OTHER, recorded by `other`. Returns how long pactl took,
+    how long until the server showed the stream on OTHER, how long the sound paused between the two
+    recordings (in seconds), and where in `other` the sound began (ms). begun and other_from: where in each
+    recording to look for it."""
+    sound = run.sound
+    other_index = sink_index(sound, OTHER)
+    # Readings of both recordings every 5 ms, from before the move to well after it, place its two ends in time.
+    reading = threading.Event()
+
+    def read_both():
+        while not reading.is_set():
+            run.recording.ms()
+            other.ms()
+            time.sleep(0.005)
+    reader = threading.Thread(target=read_both)
+    reader.start()
+    try:
+        time.sleep(0.3)
+        # The move cuts the tone on the first output: that cut is the harness's, not a click of the program.
+        run.note_cut()
+        start = time.monotonic()
+        moved = sound.pactl("move-sink-input", stream_index, OTHER)
+        asked = time.monotonic() - start
+        expect(moved.returncode == 0, "pactl move-sink-input: %s" % moved.stderr.strip())
+        # PulseAudio has moved the stream when pactl returns; PipeWire's server hands the move to its session
+        # manager, which links the stream to the other output a moment later. The move ends when the server
+        # shows the stream there.
+        expect(wait_for(lambda: on_sink(sound, stream_index) == other_index, 3, interval=0.002),
+               "the server does not show the stream on %s" % OTHER)
+        took = time.monotonic() - start
+        time.sleep(0.5)
+    finally:
+        reading.set()
+        reader.join()
+    before, after = sounding_span(run.ear, begun), sounding_span(Ear(run.sound_tool, other), other_from)
+    expect(before and after, "no sound on one of the outputs: %s, %s" % (before, after))
+    stopped, resumed = run.recording.time_of(before[1]), other.time_of(after[0])
+    expect(stopped is not None and resumed is not None, "the move fell outside the readings")
+    return asked, took, resumed - stopped, after[0]
+
+
+def reference_move(run, other):
+    """timed_move of pacat playing 1000 Hz with about the program's queue on PipeWire's server."""
+    sound = run.sound
+    t = numpy.arange(RATE * 5) / RATE
+    fade = numpy.clip(t / 0.005, 0, 1)  # faded in: its start is no click in the session's recording
+    tone = (0.2 * fade * numpy.sin(2 * numpy.pi * 1000 * t)).astype("<f4")
+    raw = run.work.path("reference-tone.raw")
+    numpy.repeat(tone, CHANNELS).tofile(str(raw))
+    begun, other_from = run.recording.ms(), other.ms()
+    player = run.work.spawn("pacat", ["pacat", "--format=float32le", "--rate=%d" % RATE,
+                                      "--channels=%d" % CHANNELS, "--raw", "--latency-msec=53", str(raw)],
+                            env=sound.program_env())
+    try:
+        def found():
+            mine = [s for s in sink_inputs(sound) if s["props"].get("application.process.id") == str(player.popen.pid)]
+            return mine[0] if mine else None
+        stream = wait_for(found, 5)
+        expect(stream, "the reference player's stream is not on the server")
+        heard(run.ear.alone(1000, 0.2), "the reference player did not sound")
+        return timed_move(run, other, stream["index"], begun, other_from)
+    finally:
+        player.popen.kill()
+        player.popen.wait()
 
 
 @check("moved to another output it plays on there with no gap longer than the move, and comes back to it",
@@ -99,40 +184,31 @@ def follows_the_sound_settings(run):
                "the stream says %s%s, wanted %s and no media.role" % (wrong, " with media.role=%s" % props[
                    "media.role"] if "media.role" in props else "", wanted))
 
-        # Readings of both recordings all through the move place its two ends in time.
-        def read_both(seconds):
-            end = time.monotonic() + seconds
-            while time.monotonic() < end:
-                run.recording.ms()
-                other.ms()
-                time.sleep(0.005)
-        read_both(0.3)
-        # The move cuts the tone on the first output: that cut is the harness's, not a click of the program.
-        run.note_cut()
-        start = time.monotonic()
-        moved = sound.pactl("move-sink-input", stream["index"], OTHER)
-        took = time.monotonic() - start
-        expect(moved.returncode == 0, "pactl move-sink-input: %s" % moved.stderr.strip())
-        read_both(0.5)
+        asked, took, gap, after = timed_move(run, other, stream["index"], begun, 0)
         heard(other_ear.alone(1000, 0.2), "not heard on %s after the move" % OTHER)
         heard(run.ear.silence(), "still heard on the first output after the move")
         mark = other.ms()
-        before, after = sounding_span(run.ear, begun), sounding_span(other_ear, 0)
-        expect(before and after, "no sound on one of the outputs: %s, %s" % (before, after))
-        stopped, resumed = run.recording.time_of(before[1]), other.time_of(after[0])
-        expect(stopped is not None and resumed is not None, "the move fell outside the readings")
-        gap = resumed - stopped
-        run.figures["move between two outputs"] = "pactl took %.0f ms, the sound paused %.0f ms" % (
-            took * 1000, gap * 1000)
-        expect(gap <= took + RECORDER_SLACK_S,
-               "the sound paused %.0f ms, the move took %.0f ms" % (gap * 1000, took * 1000))
+        run.figures["move between two outputs"] = "pactl took %.0f ms, the move %.0f ms, the sound paused %.0f ms" % (
+            asked * 1000, took * 1000, gap * 1000)
         other.wait_ms(1000)
-        problem = other_ear.clicks(after[0] + 100, mark + 1000)
+        problem = other_ear.clicks(after + 100, mark + 1000)
         expect(problem is None, "on %s after the move: %s" % (OTHER, problem))
-
-        # Started again, it plays where the user put it.
         app.press(3)
         heard(other_ear.silence(), "not silent")
+        if gap > took + RECORDER_SLACK_S and sound.name != "pulseaudio":
+            # PipeWire's server leaves a player silent a while after its session manager has relinked it: a
+            # reference player moved the same way in the same session shows how long.
+            _, reference_took, reference_gap, _ = reference_move(run, other)
+            run.figures["move of a reference player (pacat, 53 ms)"] = "the move %.0f ms, the sound paused %.0f ms" % (
+                reference_took * 1000, reference_gap * 1000)
+            excused = max(took, reference_gap)
+            expect(gap <= excused + RECORDER_SLACK_S,
+                   "the sound paused %.0f ms, the move took %.0f ms, a reference player paused %.0f ms" % (
+                       gap * 1000, took * 1000, reference_gap * 1000))
+        expect(gap <= took + RECORDER_SLACK_S or sound.name != "pulseaudio",
+               "the sound paused %.0f ms, the move took %.0f ms" % (gap * 1000, took * 1000))
+
+        # Started again, it plays where the user put it.
         run.end_program()
         app = run.fresh()
         app.press(3)
@@ -149,3 +225,4 @@ def follows_the_sound_settings(run):
         # the default sink again.
         for module in reversed(modules):
             sound.pactl("unload-module", module)
+

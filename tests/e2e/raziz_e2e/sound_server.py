@@ -51,13 +51,16 @@ class Recording:
         return near[1] + (t - near[0]) * 1000
 
     def time_of(self, ms):
-        """The time.monotonic() value at which ms had been recorded, from the readings around it; None
-        outside them."""
+        """The time.monotonic() value at which ms had been recorded, from the first reading that held it; None
+        outside the readings. The recorder hands its data over a fragment (up to 50 ms) at a time, so the
+        readings before that one say nothing of when ms was recorded: it came (m - ms) ms before the end of
+        what the reading held, which had just come in. Both ends of a gap timed this way carry the same
+        delay of the recorder's, which cancels."""
         after = next((i for i, (_, m) in enumerate(self.readings) if m >= ms), None)
         if not after:
             return None
-        (t0, m0), (t1, m1) = self.readings[after - 1], self.readings[after]
-        return t1 if m1 == m0 else t0 + (t1 - t0) * (ms - m0) / (m1 - m0)
+        t, m = self.readings[after]
+        return t - (m - ms) / 1000
 
     def wait_ms(self, ms, timeout=None):
         """Waits until ms more milliseconds have been recorded than at the call; False if they did not come."""
