@@ -1,9 +1,10 @@
 #pragma once
 // Output streams: something that calls a render function from a thread of its own, asking for
-// interleaved stereo float frames. PulseAudio is served by libpulse's asynchronous API (pulse_stream.cpp),
-// which keeps a deep queue on the server and renders it again when a setting changes; WASAPI by a stream of
-// its own (wasapi_stream.cpp); the other devices and PipeWire's PulseAudio server by RtAudio
-// (rtaudio_stream.cpp is the only file that includes it); the null stream keeps time with no device.
+// interleaved stereo float frames. PulseAudio and PipeWire's PulseAudio server are served by libpulse's
+// asynchronous API (pulse_stream.cpp), which on PulseAudio keeps a deep queue on the server and renders it
+// again when a setting changes; WASAPI by a stream of its own (wasapi_stream.cpp); ALSA with no sound server
+// by RtAudio (rtaudio_stream.cpp is the only file that includes it); the null stream keeps time with no
+// device.
 #include <cstdint>
 #include <memory>
 
@@ -82,7 +83,7 @@ enum class DeviceApi { pulse, alsa, wasapi, directsound };
 // Opens and starts the default output of the API; nullptr if that fails.
 std::unique_ptr<OutputStream> open_device_stream(DeviceApi api, const StreamRequest& request);
 #ifdef RAZIZ_HAVE_PULSE
-// PulseAudio's default sink; nullptr when libpulse or the server is missing, or the server is PipeWire's.
+// The sound server's default sink; nullptr when libpulse or the server is missing.
 std::unique_ptr<OutputStream> open_pulse_stream(const StreamRequest& request);
 #endif
 

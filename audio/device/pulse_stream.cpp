@@ -9,7 +9,7 @@
 // one would have been at that block, and the change ramps in as it would have there.
 //
 // PipeWire's PulseAudio server keeps no queue within a rewrite's reach; there the stream is a short one,
-// written as the server asks, like any player's.
+// written as the server asks, like any player's, and it rests too once it has played a second of silence.
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -76,7 +76,7 @@ class PulseStream final : public OutputStream {
     if (pa_.pa_threaded_mainloop_start(mainloop_) < 0) return false;
     started_ = true;
     pa_.pa_threaded_mainloop_lock(mainloop_);
-    const bool ok = connect_locked() && (!queued() || start_queue_locked());
+    const bool ok = connect_locked() && (queued() ? start_queue_locked() : watch_for_rest_locked());
     pa_.pa_threaded_mainloop_unlock(mainloop_);
     return ok;
   }
@@ -121,6 +121,9 @@ class PulseStream final : public OutputStream {
   bool connect_locked();
   bool learn_server_locked();
   bool start_queue_locked();
+  bool watch_for_rest_locked();
+  void count_silence(const float* samples, std::size_t frames);
+  void rest_if_silent();
   void write_blocks(std::size_t bytes, std::int64_t offset);
   void fill_locked();
   bool play_position(std::int64_t& frame) const;
@@ -159,8 +162,9 @@ class PulseStream final : public OutputStream {
   bool server_known_ = false;
   bool on_pipewire_ = false;
   bool holding_changes_ = false;
-  bool corked_ = false;  // resting: everything queued was silence and has played
+  bool corked_ = false;  // resting: all that was queued is silence
   int played_polls_left_ = 0;
+  std::int64_t silent_frames_ = 0;  // written straight, the silence at the end of what was
   pa_io_event* change_event_ = nullptr;
   pa_time_event* coalesce_timer_ = nullptr;
   pa_time_event* played_timer_ = nullptr;
@@ -260,6 +264,33 @@ bool PulseStream::start_queue_locked() {
   if (pa_operation* op = pa_.pa_stream_cork(stream_, 0, nullptr, nullptr)) pa_.pa_operation_unref(op);
   if (pa_operation* op = pa_.pa_stream_update_timing_info(stream_, nullptr, nullptr)) pa_.pa_operation_unref(op);
   return true;
+}
+
+// Written straight, the stream learns of changes only to wake from resting (see rest_if_silent). Without a
+// change signal it never rests.
+bool PulseStream::watch_for_rest_locked() {
+  if (request_.changes == nullptr || request_.changes->fd() < 0) return true;
+  request_.changes->take();
+  change_event_ =
+      loop_api()->io_new(loop_api(), request_.changes->fd(), PA_IO_EVENT_INPUT, &PulseStream::on_change, this);
+  return true;
+}
+
+// Counts the silence at the end of what is about to be written straight.
+void PulseStream::count_silence(const float* samples, std::size_t frames) {
+  std::size_t n = frames * 2;
+  while (n > 0 && samples[n - 1] == 0.0f) --n;
+  silent_frames_ =
+      n == 0 ? silent_frames_ + static_cast<std::int64_t>(frames) : static_cast<std::int64_t>(frames - (n + 1) / 2);
+}
+
+// After a second of silence written straight the stream rests. Resting drops what is queued (silence
+// only), so the change that wakes the stream is heard as soon as the server asks again, not after that
+// silence has played out.
+void PulseStream::rest_if_silent() {
+  if (silent_frames_ < frames_of_ms(kRestAfterMs) || corked_) return;
+  cork(true);
+  if (pa_operation* op = pa_.pa_stream_flush(stream_, nullptr, nullptr)) pa_.pa_operation_unref(op);
 }
 
 // Renders up to `bytes` in whole blocks in place in the server's memory, the first of them written `offset`
@@ -465,8 +496,12 @@ void PulseStream::on_writable(pa_stream* stream, std::size_t bytes, void* user) 
       return;
     }
     self->request_.render(self->request_.user, static_cast<float*>(data), static_cast<int>(frames));
+    const bool may_rest = self->change_event_ != nullptr;
+    if (may_rest) self->count_silence(static_cast<const float*>(data), frames);
     if (pa.pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
     bytes -= frames * kFrameBytes;
+    if (may_rest) self->rest_if_silent();
+    if (self->corked_) return;
   }
 }
 
@@ -476,6 +511,12 @@ void PulseStream::on_change(pa_mainloop_api*, pa_io_event*, int, pa_io_event_fla
   auto* self = static_cast<PulseStream*>(user);
   if (self->closing_.load(std::memory_order_acquire) || !self->stream_) {
     self->watch_changes(false);
+    return;
+  }
+  if (!self->queued()) {
+    self->request_.changes->take();
+    self->silent_frames_ = 0;
+    self->cork(false);
     return;
   }
   self->rewrite_locked();

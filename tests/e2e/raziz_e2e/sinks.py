@@ -18,7 +18,7 @@ RECORDER_SLACK_S = 0.06
 
 
 def sink_inputs(sound):
-    """[{"index", "sink" (its name), "props"}] of the playback streams on the server."""
+    """[{"index", "sink" (its name), "corked", "props"}] of the playback streams on the server."""
     names = {}
     for line in sound.pactl("list", "short", "sinks").stdout.splitlines():
         fields = line.split("\t")
@@ -28,13 +28,15 @@ def sink_inputs(sound):
     for raw in sound.pactl("list", "sink-inputs").stdout.splitlines():
         line = raw.strip()
         if raw.startswith("Sink Input #"):
-            current = {"index": raw.split("#", 1)[1].strip(), "sink": None, "props": {}}
+            current = {"index": raw.split("#", 1)[1].strip(), "sink": None, "corked": None, "props": {}}
             streams.append(current)
             in_props = False
         elif current is None:
             continue
         elif line.startswith("Sink:"):
             current["sink"] = names.get(line.split(":", 1)[1].strip())
+        elif line.startswith("Corked:"):
+            current["corked"] = line.split(":", 1)[1].strip() == "yes"
         elif line == "Properties:":
             in_props = True
         elif in_props and " = " in line:
@@ -226,3 +228,18 @@ def follows_the_sound_settings(run):
         for module in reversed(modules):
             sound.pactl("unload-module", module)
 
+
+@check("with every band off a while the stream rests on the server, and the next click still sounds",
+       needs={"linux"})
+def rests_when_silent(run):
+    from .scenario import leave_clean, ready
+    app = ready(run)
+    sound = run.sound
+    resting = wait_for(lambda: program_stream(sound, app)["corked"], 4)
+    expect(resting, "after seconds with every band off the stream still plays: %s" % program_stream(sound, app))
+    app.press(3)
+    heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound after the stream rested")
+    expect(program_stream(sound, app)["corked"] is False, "sounding, the stream still rests")
+    app.press(3)
+    heard(run.ear.silence(), "not silent")
+    leave_clean(run)
