@@ -17,13 +17,19 @@ OTHER = "e2e-other"
 RECORDER_SLACK_S = 0.06
 
 
-def sink_inputs(sound):
-    """[{"index", "sink" (its name), "corked", "props"}] of the playback streams on the server."""
+def sink_names(sound):
+    """{index: name} of the sinks on the server."""
     names = {}
     for line in sound.pactl("list", "short", "sinks").stdout.splitlines():
         fields = line.split("\t")
         if len(fields) > 1:
             names[fields[0]] = fields[1]
+    return names
+
+
+def sink_inputs(sound):
+    """[{"index", "sink" (its name), "corked", "props"}] of the playback streams on the server."""
+    names = sink_names(sound)
     streams, current, in_props = [], None, False
     for raw in sound.pactl("list", "sink-inputs").stdout.splitlines():
         line = raw.strip()
@@ -47,14 +53,6 @@ def sink_inputs(sound):
     return streams
 
 
-def sink_index(sound, name):
-    for line in sound.pactl("list", "short", "sinks").stdout.splitlines():
-        fields = line.split("\t")
-        if len(fields) > 1 and fields[1] == name:
-            return fields[0]
-    return None
-
-
 def on_sink(sound, stream_index):
     """The index of the sink a playback stream is on, from one short listing (quick enough to poll)."""
     for line in sound.pactl("list", "short", "sink-inputs").stdout.splitlines():
@@ -64,12 +62,15 @@ def on_sink(sound, stream_index):
     return None
 
 
+def stream_of(sound, pid):
+    """The one playback stream of process pid, or None."""
+    mine = [s for s in sink_inputs(sound) if s["props"].get("application.process.id") == str(pid)]
+    return mine[0] if len(mine) == 1 else None
+
+
 def program_stream(sound, app):
     """The program's one playback stream, found by its process id."""
-    def find():
-        mine = [s for s in sink_inputs(sound) if s["props"].get("application.process.id") == str(app.process.pid)]
-        return mine[0] if len(mine) == 1 else None
-    stream = wait_for(find, 5)
+    stream = wait_for(lambda: stream_of(sound, app.process.pid), 5)
     expect(stream, "the program's stream is not on the server: %s" % sink_inputs(sound))
     return stream
 
@@ -97,7 +98,7 @@ def timed_move(run, other, stream_index, begun, other_from):
     recordings (in seconds), and where in `other` the sound began (ms). begun and other_from: where in each
     recording to look for it."""
     sound = run.sound
-    other_index = sink_index(sound, OTHER)
+    other_index = next(index for index, name in sink_names(sound).items() if name == OTHER)
     # Readings of both recordings every 5 ms, from before the move to well after it, place its two ends in time.
     reading = threading.Event()
 
@@ -146,10 +147,7 @@ def reference_move(run, other):
                                       "--channels=%d" % CHANNELS, "--raw", "--latency-msec=53", str(raw)],
                             env=sound.program_env())
     try:
-        def found():
-            mine = [s for s in sink_inputs(sound) if s["props"].get("application.process.id") == str(player.popen.pid)]
-            return mine[0] if mine else None
-        stream = wait_for(found, 5)
+        stream = wait_for(lambda: stream_of(sound, player.popen.pid), 5)
         expect(stream, "the reference player's stream is not on the server")
         heard(run.ear.alone(1000, 0.2), "the reference player did not sound")
         return timed_move(run, other, stream["index"], begun, other_from)
@@ -197,6 +195,7 @@ def follows_the_sound_settings(run):
         expect(problem is None, "on %s after the move: %s" % (OTHER, problem))
         app.press(3)
         heard(other_ear.silence(), "not silent")
+        excused, reference = took, ""
         if gap > took + RECORDER_SLACK_S and sound.name != "pulseaudio":
             # PipeWire's server leaves a player silent a while after its session manager has relinked it: a
             # reference player moved the same way in the same session shows how long.
@@ -204,11 +203,9 @@ def follows_the_sound_settings(run):
             run.figures["move of a reference player (pacat, 53 ms)"] = "the move %.0f ms, the sound paused %.0f ms" % (
                 reference_took * 1000, reference_gap * 1000)
             excused = max(took, reference_gap)
-            expect(gap <= excused + RECORDER_SLACK_S,
-                   "the sound paused %.0f ms, the move took %.0f ms, a reference player paused %.0f ms" % (
-                       gap * 1000, took * 1000, reference_gap * 1000))
-        expect(gap <= took + RECORDER_SLACK_S or sound.name != "pulseaudio",
-               "the sound paused %.0f ms, the move took %.0f ms" % (gap * 1000, took * 1000))
+            reference = ", a reference player paused %.0f ms" % (reference_gap * 1000)
+        expect(gap <= excused + RECORDER_SLACK_S,
+               "the sound paused %.0f ms, the move took %.0f ms%s" % (gap * 1000, took * 1000, reference))
 
         # Started again, it plays where the user put it.
         run.end_program()
