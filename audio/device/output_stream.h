@@ -1,9 +1,10 @@
 #pragma once
 // Output streams: something that calls a render function from a thread of its own, asking for
-// interleaved stereo float frames. PulseAudio and PipeWire's PulseAudio server are served by libpulse's
-// asynchronous API (pulse_stream.cpp), which on PulseAudio keeps a deep queue on the server and renders it
-// again when a setting changes; WASAPI by a stream of its own (wasapi_stream.cpp); ALSA with no sound server
-// by RtAudio (rtaudio_stream.cpp is the only file that includes it); the null stream keeps time with no
+// interleaved stereo float frames. PulseAudio is served by libpulse's asynchronous API (pulse_stream.cpp),
+// which keeps a deep queue on the server and renders it again when a setting changes; PipeWire by its own
+// stream API (pipewire_stream.cpp), which renders each cycle as the graph runs it, and by libpulse where
+// that API is missing; WASAPI by a stream of its own (wasapi_stream.cpp); ALSA with no sound server by
+// RtAudio (rtaudio_stream.cpp is the only file that includes it); the null stream keeps time with no
 // device.
 #include <cstdint>
 #include <memory>
@@ -83,8 +84,14 @@ enum class DeviceApi { pulse, alsa, wasapi, directsound };
 // Opens and starts the default output of the API; nullptr if that fails.
 std::unique_ptr<OutputStream> open_device_stream(DeviceApi api, const StreamRequest& request);
 #ifdef RAZIZ_HAVE_PULSE
-// The sound server's default sink; nullptr when libpulse or the server is missing.
+// The sound server's default sink; nullptr when libpulse or the server is missing. Where the server is
+// PipeWire's, the stream is PipeWire's own when that opens.
 std::unique_ptr<OutputStream> open_pulse_stream(const StreamRequest& request);
+#endif
+#ifdef RAZIZ_HAVE_PIPEWIRE
+// A stream on PipeWire's graph, placed by its session manager; nullptr when libpipewire or the server is
+// missing, or nothing links the stream to an output.
+std::unique_ptr<OutputStream> open_pipewire_stream(const StreamRequest& request);
 #endif
 
 // A stream with no device: renders in real time into a scratch buffer, so the mixer's ramps and

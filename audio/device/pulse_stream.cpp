@@ -8,8 +8,9 @@
 // offset). The renderer saves its state at every block, so the new render starts exactly where the old
 // one would have been at that block, and the change ramps in as it would have there.
 //
-// PipeWire's PulseAudio server keeps no queue within a rewrite's reach; there the stream is a short one,
-// written as the server asks, like any player's, and it rests too once it has played a second of silence.
+// PipeWire's PulseAudio server keeps no queue within a rewrite's reach. There PipeWire's own stream API is
+// used (pipewire_stream.cpp); where it is missing, the stream is a short one written as the server asks,
+// like any player's, and it rests too once it has played a second of silence.
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -59,7 +60,10 @@ constexpr int kRestAfterMs = 1000;
 
 class PulseStream final : public OutputStream {
  public:
-  explicit PulseStream(const StreamRequest& request) : request_(request), pa_(pulse()) {}
+  // With pipewire_first, on PipeWire's server open() stops once it knows the server, for its own stream API
+  // to be tried first.
+  PulseStream(const StreamRequest& request, bool pipewire_first)
+      : request_(request), pa_(pulse()), pipewire_first_(pipewire_first) {}
   ~PulseStream() override { close(); }
 
   bool open() {
@@ -88,6 +92,7 @@ class PulseStream final : public OutputStream {
   const char* api() const override { return "pulse"; }
   bool reports_failure() const override { return true; }
   int buffer_frames() const override { return buffer_frames_; }
+  bool on_pipewire() const { return on_pipewire_; }
 
   void close() override;
 
@@ -161,6 +166,7 @@ class PulseStream final : public OutputStream {
   bool drained_ = false;
   bool server_known_ = false;
   bool on_pipewire_ = false;
+  const bool pipewire_first_;
   bool holding_changes_ = false;
   bool corked_ = false;  // resting: all that was queued is silence
   int played_polls_left_ = 0;
@@ -183,6 +189,7 @@ bool PulseStream::connect_locked() {
   });
   if (!ready || pa_.pa_context_get_state(context_) != PA_CONTEXT_READY) return false;
   if (!learn_server_locked()) return false;
+  if (on_pipewire_ && pipewire_first_) return false;
   // PipeWire's PulseAudio server gets a short queue written straight, never rewritten. Rewrites there landed
   // behind the play position it reported (clicks in the first seconds of a session, whatever the margin up
   // to 15 ms), and with the latency adjusted instead of early requests its graph holds 100 ms beyond the
@@ -548,7 +555,19 @@ void PulseStream::on_played_poll(pa_mainloop_api*, pa_time_event*, const struct 
 }  // namespace
 
 std::unique_ptr<OutputStream> open_pulse_stream(const StreamRequest& request) {
-  auto stream = std::make_unique<PulseStream>(request);
+#ifdef RAZIZ_HAVE_PIPEWIRE
+  constexpr bool kPipeWireFirst = true;
+#else
+  constexpr bool kPipeWireFirst = false;
+#endif
+  auto stream = std::make_unique<PulseStream>(request, kPipeWireFirst);
+  if (stream->open()) return stream;
+  if (!kPipeWireFirst || !stream->on_pipewire()) return nullptr;
+  stream.reset();
+#ifdef RAZIZ_HAVE_PIPEWIRE
+  if (auto own = open_pipewire_stream(request)) return own;
+#endif
+  stream = std::make_unique<PulseStream>(request, false);
   if (!stream->open()) return nullptr;
   return stream;
 }

@@ -50,6 +50,11 @@ foreach(dependency IN LISTS raziz_module_list)
 endforeach()
 list(JOIN raziz_recommends ", " raziz_recommends)
 
-# libpulse is opened when the sound starts, not linked, so no scan finds it.
+# libpulse is opened when the sound starts, not linked, so no scan finds it. libpipewire too, where the
+# server is PipeWire's; without it the program plays through libpulse there as well, so it is recommended.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${raziz_programs_need}, libpulse0")
+if(raziz_recommends)
+  string(APPEND raziz_recommends ", ")
+endif()
+string(APPEND raziz_recommends "libpipewire-0.3-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${raziz_recommends}")

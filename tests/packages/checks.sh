@@ -73,7 +73,8 @@ deb_identity_and_licence() {
   echo "$id: menu entry, StartupWMClass, icons ($(ls "$tree"/usr/share/icons/hicolor | xargs)), metadata"
 }
 
-# What the programs link is required; RtAudio and ALSA, which only the sound module loads, are recommended.
+# What the programs link is required; RtAudio and ALSA, which only the sound module loads, are recommended,
+# and so is libpipewire, without which the program plays through libpulse on PipeWire's server too.
 deb_relations() {
   local deb=$1 depends recommends
   depends=$(dpkg-deb -f "$deb" Depends) recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -83,6 +84,7 @@ deb_relations() {
     { echo "the programs' own libraries are missing from Depends"; return 1; }
   ! grep -q 'librtaudio' <<<"$depends" || { echo "librtaudio is a Depends"; return 1; }
   grep -q 'librtaudio6' <<<"$recommends" || { echo "librtaudio6 is not recommended"; return 1; }
+  grep -q 'libpipewire-0.3-0' <<<"$recommends" || { echo "libpipewire-0.3-0 is not recommended"; return 1; }
 }
 
 trees_agree() {

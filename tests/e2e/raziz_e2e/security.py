@@ -99,6 +99,10 @@ def writes_nothing(run):
     for l in traced(run)["program"]:
         if dconf + '"' in l or dconf + '/user"' in l:
             continue
+        # PipeWire's client library names the threads it starts through their entries in /proc: the
+        # process's own threads, no file.
+        if re.search(r'"/proc/self/task/\d+/comm"', l):
+            continue
         if re.search(r"(open|openat|openat2|creat)\(", l) and re.search(r"O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|creat\(", l) \
                 and not re.search(r'"/dev/|= -1 ', l):
             bad.append(l)

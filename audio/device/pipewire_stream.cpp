@@ -1,0 +1,347 @@
+// Output to PipeWire through its own stream API.
+// The graph calls the renderer from the client's real-time data thread once per cycle, for one cycle's
+// worth of frames, so a change is heard a cycle or two after it is made, with no queue to rewrite. Through
+// PipeWire's PulseAudio server the same tone needs a queue the server's ordinary thread refills; on a busy
+// machine that thread came late often enough to leave holes with any queue short enough to answer at once.
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "audio/device/change_signal.h"
+#include "audio/device/output_stream.h"
+#include "audio/device/pipewire_library.h"
+#include "raziz/version.h"
+
+namespace raziz::device {
+namespace {
+
+constexpr std::int64_t kAnswerTimeoutNs = 3'000'000'000;
+// What is left to play at close is a cycle or two: the exit fade was rendered before close.
+constexpr std::int64_t kDrainTimeoutNs = 600'000'000;
+constexpr std::uint32_t kFrameBytes = 2 * sizeof(float);
+// The cycle the stream asks the graph for: the server's own default, so the desktop's graph runs as it
+// would without us. Every output in the graph must be rendered within one cycle; on a machine kept busy
+// by every core, a 512-frame cycle missed nine times as many deadlines as this one, which still answers a
+// click within about 15 ms.
+constexpr int kCycleFrames = 1024;
+// Silent this long, the stream rests (see PipeWireStream::on_rest_check); looked at this often.
+constexpr int kRestAfterMs = 1000;
+constexpr std::uint64_t kRestCheckNs = 250'000'000;
+constexpr int kResponseRing = 64;
+
+class PipeWireStream final : public OutputStream {
+ public:
+  explicit PipeWireStream(const StreamRequest& request) : request_(request), pw_(pipewire()) {}
+  ~PipeWireStream() override { close(); }
+
+  bool open();
+
+  bool failed() const override { return failed_.load(std::memory_order_acquire); }
+  std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+  double response_ms() const override;
+  const char* api() const override { return "pipewire"; }
+  bool reports_failure() const override { return true; }
+  int buffer_frames() const override { return kCycleFrames; }
+  void close() override;
+
+ private:
+  pw_loop* loop() const { return pw_.pw_thread_loop_get_loop(thread_loop_); }
+  bool connect_locked();
+  template <typename Done>
+  bool wait_locked(Done done, std::int64_t timeout_ns);
+  void fail();
+  void count_silence(const float* samples, std::uint32_t frames);
+  void set_resting(bool resting);
+  void note_response(std::int64_t changed_ns);
+
+  static void on_state(void* user, pw_stream_state, pw_stream_state state, const char* error);
+  static void on_io_changed(void* user, std::uint32_t id, void* area, std::uint32_t size);
+  static void on_process(void* user);
+  static void on_drained(void* user);
+  static void on_change(void* user, int fd, std::uint32_t mask);
+  static void on_rest_check(void* user, std::uint64_t expirations);
+
+  StreamRequest request_;
+  const PipeWireLibrary& pw_;
+  pw_thread_loop* thread_loop_ = nullptr;
+  pw_context* context_ = nullptr;
+  pw_core* core_ = nullptr;
+  pw_stream* stream_ = nullptr;
+  pw_stream_events events_{};
+  spa_hook listener_{};
+  spa_source* change_source_ = nullptr;
+  spa_source* rest_timer_ = nullptr;
+  bool started_ = false;
+  // Touched on the loop's thread, or with its lock held.
+  bool drained_ = false;
+  bool resting_ = false;
+  pw_stream_state state_ = PW_STREAM_STATE_UNCONNECTED;
+  // Shared with the data thread.
+  std::atomic<spa_io_position*> position_{nullptr};
+  std::atomic<std::int64_t> silent_frames_{0};
+  std::atomic<bool> silence_reset_{false};
+  std::atomic<std::int64_t> cycle_ns_{0};  // when the last cycle began, and how long one lasts
+  std::atomic<std::int64_t> period_ns_{0};
+  std::atomic<std::int64_t> delay_ns_{0};
+  std::atomic<bool> failed_{false};
+  std::atomic<bool> closing_{false};
+  std::atomic<std::uint64_t> underruns_{0};
+  std::atomic<std::int64_t> responses_[kResponseRing] = {};
+  std::atomic<int> response_count_{0};
+  // The data thread's own.
+  std::uint64_t next_position_ = 0;
+  std::uint32_t clock_id_ = SPA_ID_INVALID;
+};
+
+template <typename Done>
+bool PipeWireStream::wait_locked(Done done, std::int64_t timeout_ns) {
+  timespec until{};
+  pw_.pw_thread_loop_get_time(thread_loop_, &until, timeout_ns);
+  while (!done()) {
+    if (pw_.pw_thread_loop_timed_wait_full(thread_loop_, &until) != 0) break;
+  }
+  return done();
+}
+
+bool PipeWireStream::open() {
+  if (!pw_.loaded) return false;
+  thread_loop_ = pw_.pw_thread_loop_new("raziz-audio", nullptr);
+  if (!thread_loop_) return false;
+  // The client configuration that makes the data thread real-time, the way the desktop grants it.
+  context_ = pw_.pw_context_new(loop(), pw_.pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
+  if (!context_) context_ = pw_.pw_context_new(loop(), nullptr, 0);
+  if (!context_) return false;
+  if (pw_.pw_thread_loop_start(thread_loop_) < 0) return false;
+  started_ = true;
+  pw_.pw_thread_loop_lock(thread_loop_);
+  const bool ok = connect_locked();
+  pw_.pw_thread_loop_unlock(thread_loop_);
+  return ok;
+}
+
+bool PipeWireStream::connect_locked() {
+  core_ = pw_.pw_context_connect(context_, nullptr, 0);
+  if (!core_) return false;
+  char latency[32];
+  std::snprintf(latency, sizeof latency, "%d/%d", kCycleFrames, request_.sample_rate);
+  // What the desktop's sound settings show and remember the stream by; no media.role (see pulse_stream.cpp)
+  // and no target: the session manager puts it where the user last moved it.
+  pw_properties* props =
+      pw_.pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_APP_NAME, "Raziz",
+                            PW_KEY_APP_ID, RAZIZ_APP_ID, PW_KEY_APP_ICON_NAME, RAZIZ_ICON_NAME, PW_KEY_MEDIA_NAME,
+                            "Test tones", PW_KEY_NODE_NAME, "Raziz", PW_KEY_NODE_LATENCY, latency, nullptr);
+  if (!props) return false;
+  // The server's PulseAudio face shows the node's own properties only; desktops find a program's stream by
+  // its process.
+  char pid[16];
+  std::snprintf(pid, sizeof pid, "%d", static_cast<int>(getpid()));
+  pw_.pw_properties_set(props, PW_KEY_APP_PROCESS_ID, pid);
+  stream_ = pw_.pw_stream_new(core_, "Test tones", props);
+  if (!stream_) return false;
+  events_.version = PW_VERSION_STREAM_EVENTS;
+  events_.state_changed = &PipeWireStream::on_state;
+  events_.io_changed = &PipeWireStream::on_io_changed;
+  events_.process = &PipeWireStream::on_process;
+  events_.drained = &PipeWireStream::on_drained;
+  pw_.pw_stream_add_listener(stream_, &listener_, &events_, this);
+
+  std::uint8_t pod[512];
+  spa_pod_builder builder = SPA_POD_BUILDER_INIT(pod, sizeof pod);
+  spa_audio_info_raw info{};
+  info.format = SPA_AUDIO_FORMAT_F32;
+  info.rate = static_cast<std::uint32_t>(request_.sample_rate);
+  info.channels = 2;
+  info.position[0] = SPA_AUDIO_CHANNEL_FL;
+  info.position[1] = SPA_AUDIO_CHANNEL_FR;
+  const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
+  const auto flags =
+      static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
+  if (pw_.pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0) return false;
+  // Streaming means the session manager linked it to an output and the graph runs it.
+  const bool streaming =
+      wait_locked([this] { return state_ == PW_STREAM_STATE_STREAMING || failed(); }, kAnswerTimeoutNs);
+  if (!streaming || failed()) return false;
+
+  if (request_.changes != nullptr && request_.changes->fd() >= 0) {
+    request_.changes->take();
+    change_source_ = pw_loop_add_io(loop(), request_.changes->fd(), SPA_IO_IN, false, &on_change, this);
+    rest_timer_ = pw_loop_add_timer(loop(), &on_rest_check, this);
+    if (!change_source_ || !rest_timer_) return false;
+    timespec every{0, static_cast<long>(kRestCheckNs)};
+    pw_loop_update_timer(loop(), rest_timer_, &every, &every, false);
+  }
+  return true;
+}
+
+void PipeWireStream::fail() {
+  if (closing_.load(std::memory_order_acquire)) return;
+  if (failed_.exchange(true, std::memory_order_acq_rel)) return;
+  if (request_.on_failure) request_.on_failure(request_.owner);
+}
+
+void PipeWireStream::on_state(void* user, pw_stream_state, pw_stream_state state, const char*) {
+  auto* self = static_cast<PipeWireStream*>(user);
+  const bool was_streaming = self->state_ == PW_STREAM_STATE_STREAMING || self->state_ == PW_STREAM_STATE_PAUSED;
+  self->state_ = state;
+  // Unconnected after having played: the server went away.
+  if (state == PW_STREAM_STATE_ERROR || (state == PW_STREAM_STATE_UNCONNECTED && was_streaming)) self->fail();
+  self->pw_.pw_thread_loop_signal(self->thread_loop_, false);
+}
+
+void PipeWireStream::on_io_changed(void* user, std::uint32_t id, void* area, std::uint32_t) {
+  if (id == SPA_IO_Position)
+    static_cast<PipeWireStream*>(user)->position_.store(static_cast<spa_io_position*>(area), std::memory_order_release);
+}
+
+// The real-time path: one cycle's frames, straight into the graph's buffer.
+void PipeWireStream::on_process(void* user) {
+  auto* self = static_cast<PipeWireStream*>(user);
+  if (self->closing_.load(std::memory_order_acquire)) return;
+  const PipeWireLibrary& pw = self->pw_;
+  pw_buffer* buffer = pw.pw_stream_dequeue_buffer(self->stream_);
+  if (!buffer) return;
+  spa_data& data = buffer->buffer->datas[0];
+  auto* out = static_cast<float*>(data.data);
+  if (!out) return;
+  std::uint32_t frames = data.maxsize / kFrameBytes;
+  if (buffer->requested > 0) frames = std::min(frames, static_cast<std::uint32_t>(buffer->requested));
+  self->request_.render(self->request_.user, out, static_cast<int>(frames));
+  self->count_silence(out, frames);
+  data.chunk->offset = 0;
+  data.chunk->stride = kFrameBytes;
+  data.chunk->size = frames * kFrameBytes;
+  pw.pw_stream_queue_buffer(self->stream_, buffer);
+
+  // A cycle the graph ran without us is a gap in what we played: the clock moved on by more than a cycle.
+  if (const spa_io_position* position = self->position_.load(std::memory_order_acquire)) {
+    const spa_io_clock& clock = position->clock;
+    if (clock.id == self->clock_id_ && clock.position > self->next_position_)
+      self->underruns_.fetch_add(1, std::memory_order_relaxed);
+    self->clock_id_ = clock.id;
+    self->next_position_ = clock.position + clock.duration;
+    if (clock.rate.denom > 0) {
+      const auto per_frame_ns = [&](std::uint64_t frames_of_clock) {
+        return static_cast<std::int64_t>(frames_of_clock * 1'000'000'000ull * clock.rate.num / clock.rate.denom);
+      };
+      self->cycle_ns_.store(static_cast<std::int64_t>(clock.nsec), std::memory_order_relaxed);
+      self->period_ns_.store(per_frame_ns(clock.duration), std::memory_order_relaxed);
+      self->delay_ns_.store(per_frame_ns(static_cast<std::uint64_t>(std::max<std::int64_t>(clock.delay, 0))),
+                            std::memory_order_relaxed);
+    }
+  }
+}
+
+// Counts the silence at the end of what was just rendered.
+void PipeWireStream::count_silence(const float* samples, std::uint32_t frames) {
+  std::int64_t silent =
+      silence_reset_.exchange(false, std::memory_order_acq_rel) ? 0 : silent_frames_.load(std::memory_order_relaxed);
+  std::size_t n = static_cast<std::size_t>(frames) * 2;
+  while (n > 0 && samples[n - 1] == 0.0f) --n;
+  silent = n == 0 ? silent + frames : static_cast<std::int64_t>(frames - (n + 1) / 2);
+  silent_frames_.store(silent, std::memory_order_relaxed);
+}
+
+void PipeWireStream::on_drained(void* user) {
+  auto* self = static_cast<PipeWireStream*>(user);
+  self->drained_ = true;
+  self->pw_.pw_thread_loop_signal(self->thread_loop_, false);
+}
+
+// With nothing sounding for a second the stream rests: the graph stops running it, so the program (and the
+// output, if nothing else plays) costs nothing; the next change wakes it.
+void PipeWireStream::set_resting(bool resting) {
+  if (resting == resting_) return;
+  resting_ = resting;
+  pw_.pw_stream_set_active(stream_, !resting);
+  timespec every{0, resting ? 0 : static_cast<long>(kRestCheckNs)};
+  pw_loop_update_timer(loop(), rest_timer_, &every, &every, false);
+}
+
+void PipeWireStream::on_rest_check(void* user, std::uint64_t) {
+  auto* self = static_cast<PipeWireStream*>(user);
+  if (self->closing_.load(std::memory_order_acquire)) return;
+  const std::int64_t rest_frames = static_cast<std::int64_t>(self->request_.sample_rate) * kRestAfterMs / 1000;
+  if (self->silent_frames_.load(std::memory_order_relaxed) >= rest_frames) self->set_resting(true);
+}
+
+// A setting changed: the next cycle renders it; a resting stream plays again first.
+void PipeWireStream::on_change(void* user, int, std::uint32_t) {
+  auto* self = static_cast<PipeWireStream*>(user);
+  const std::int64_t changed_ns = self->request_.changes->take();
+  if (self->closing_.load(std::memory_order_acquire)) return;
+  self->silence_reset_.store(true, std::memory_order_release);
+  self->silent_frames_.store(0, std::memory_order_relaxed);
+  if (self->resting_) {
+    self->set_resting(false);
+    return;  // the graph starts again at its own pace; no cycle to time the change against
+  }
+  if (changed_ns > 0) self->note_response(changed_ns);
+}
+
+// The change is heard from the first cycle that begins after it, once the output's own delay has passed.
+void PipeWireStream::note_response(std::int64_t changed_ns) {
+  const std::int64_t period = period_ns_.load(std::memory_order_relaxed);
+  if (period <= 0) return;
+  std::int64_t cycle = cycle_ns_.load(std::memory_order_relaxed);
+  if (cycle < changed_ns) cycle += ((changed_ns - cycle) / period + 1) * period;
+  const std::int64_t heard = cycle + delay_ns_.load(std::memory_order_relaxed);
+  const int n = response_count_.load(std::memory_order_relaxed);
+  responses_[n % kResponseRing].store(heard - changed_ns, std::memory_order_relaxed);
+  response_count_.store(n + 1, std::memory_order_release);
+}
+
+double PipeWireStream::response_ms() const {
+  const int n = std::min(response_count_.load(std::memory_order_acquire), kResponseRing);
+  if (n == 0) return -1.0;
+  std::int64_t kept[kResponseRing];
+  for (int i = 0; i < n; ++i) kept[i] = responses_[i].load(std::memory_order_relaxed);
+  std::nth_element(kept, kept + n / 2, kept + n);
+  return static_cast<double>(kept[n / 2]) / 1e6;
+}
+
+void PipeWireStream::close() {
+  if (!thread_loop_) return;
+  if (started_) {
+    pw_.pw_thread_loop_lock(thread_loop_);
+    closing_.store(true, std::memory_order_release);
+    if (change_source_) pw_loop_destroy_source(loop(), change_source_);
+    if (rest_timer_) pw_loop_destroy_source(loop(), rest_timer_);
+    change_source_ = rest_timer_ = nullptr;
+    if (stream_) {
+      // What was rendered (the exit fade) plays out before the stream goes; nothing more is rendered meanwhile.
+      if (state_ == PW_STREAM_STATE_STREAMING && !resting_) {
+        drained_ = false;
+        pw_.pw_stream_flush(stream_, true);
+        wait_locked([this] { return drained_ || failed(); }, kDrainTimeoutNs);
+      }
+      pw_.pw_stream_disconnect(stream_);
+      pw_.pw_stream_destroy(stream_);
+      stream_ = nullptr;
+    }
+    if (core_) pw_.pw_core_disconnect(core_);
+    core_ = nullptr;
+    pw_.pw_thread_loop_unlock(thread_loop_);
+    pw_.pw_thread_loop_stop(thread_loop_);
+  }
+  if (context_) pw_.pw_context_destroy(context_);
+  context_ = nullptr;
+  pw_.pw_thread_loop_destroy(thread_loop_);
+  thread_loop_ = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<OutputStream> open_pipewire_stream(const StreamRequest& request) {
+  auto stream = std::make_unique<PipeWireStream>(request);
+  if (!stream->open()) return nullptr;
+  return stream;
+}
+
+}  // namespace raziz::device
