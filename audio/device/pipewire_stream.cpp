@@ -36,6 +36,16 @@ constexpr int kRestAfterMs = 1000;
 constexpr std::uint64_t kRestCheckNs = 250'000'000;
 constexpr int kResponseRing = 64;
 
+// The loop's own calls for its sources, reached through its interface: the library's shorthands for them
+// are macros built on a compiler extension.
+struct LoopUtils {
+  explicit LoopUtils(pw_loop* loop)
+      : methods(static_cast<const spa_loop_utils_methods*>(loop->utils->iface.cb.funcs)),
+        object(loop->utils->iface.cb.data) {}
+  const spa_loop_utils_methods* methods;
+  void* object;
+};
+
 class PipeWireStream final : public OutputStream {
  public:
   explicit PipeWireStream(const StreamRequest& request) : request_(request), pw_(pipewire()) {}
@@ -87,6 +97,7 @@ class PipeWireStream final : public OutputStream {
   std::atomic<spa_io_position*> position_{nullptr};
   std::atomic<std::int64_t> silent_frames_{0};
   std::atomic<bool> silence_reset_{false};
+  std::atomic<bool> resumed_{false};
   std::atomic<std::int64_t> cycle_ns_{0};  // when the last cycle began, and how long one lasts
   std::atomic<std::int64_t> period_ns_{0};
   std::atomic<std::int64_t> delay_ns_{0};
@@ -153,7 +164,8 @@ bool PipeWireStream::connect_locked() {
   pw_.pw_stream_add_listener(stream_, &listener_, &events_, this);
 
   std::uint8_t pod[512];
-  spa_pod_builder builder = SPA_POD_BUILDER_INIT(pod, sizeof pod);
+  spa_pod_builder builder{};
+  spa_pod_builder_init(&builder, pod, sizeof pod);
   spa_audio_info_raw info{};
   info.format = SPA_AUDIO_FORMAT_F32;
   info.rate = static_cast<std::uint32_t>(request_.sample_rate);
@@ -171,11 +183,12 @@ bool PipeWireStream::connect_locked() {
 
   if (request_.changes != nullptr && request_.changes->fd() >= 0) {
     request_.changes->take();
-    change_source_ = pw_loop_add_io(loop(), request_.changes->fd(), SPA_IO_IN, false, &on_change, this);
-    rest_timer_ = pw_loop_add_timer(loop(), &on_rest_check, this);
+    const LoopUtils utils(loop());
+    change_source_ = utils.methods->add_io(utils.object, request_.changes->fd(), SPA_IO_IN, false, &on_change, this);
+    rest_timer_ = utils.methods->add_timer(utils.object, &on_rest_check, this);
     if (!change_source_ || !rest_timer_) return false;
     timespec every{0, static_cast<long>(kRestCheckNs)};
-    pw_loop_update_timer(loop(), rest_timer_, &every, &every, false);
+    utils.methods->update_timer(utils.object, rest_timer_, &every, &every, false);
   }
   return true;
 }
@@ -222,6 +235,8 @@ void PipeWireStream::on_process(void* user) {
   // A cycle the graph ran without us is a gap in what we played: the clock moved on by more than a cycle.
   if (const spa_io_position* position = self->position_.load(std::memory_order_acquire)) {
     const spa_io_clock& clock = position->clock;
+    // After a rest the graph ran on without us by design.
+    if (self->resumed_.exchange(false, std::memory_order_acq_rel)) self->clock_id_ = SPA_ID_INVALID;
     if (clock.id == self->clock_id_ && clock.position > self->next_position_)
       self->underruns_.fetch_add(1, std::memory_order_relaxed);
     self->clock_id_ = clock.id;
@@ -259,9 +274,11 @@ void PipeWireStream::on_drained(void* user) {
 void PipeWireStream::set_resting(bool resting) {
   if (resting == resting_) return;
   resting_ = resting;
+  if (!resting) resumed_.store(true, std::memory_order_release);
   pw_.pw_stream_set_active(stream_, !resting);
   timespec every{0, resting ? 0 : static_cast<long>(kRestCheckNs)};
-  pw_loop_update_timer(loop(), rest_timer_, &every, &every, false);
+  const LoopUtils utils(loop());
+  utils.methods->update_timer(utils.object, rest_timer_, &every, &every, false);
 }
 
 void PipeWireStream::on_rest_check(void* user, std::uint64_t) {
@@ -311,8 +328,9 @@ void PipeWireStream::close() {
   if (started_) {
     pw_.pw_thread_loop_lock(thread_loop_);
     closing_.store(true, std::memory_order_release);
-    if (change_source_) pw_loop_destroy_source(loop(), change_source_);
-    if (rest_timer_) pw_loop_destroy_source(loop(), rest_timer_);
+    const LoopUtils utils(loop());
+    if (change_source_) utils.methods->destroy_source(utils.object, change_source_);
+    if (rest_timer_) utils.methods->destroy_source(utils.object, rest_timer_);
     change_source_ = rest_timer_ = nullptr;
     if (stream_) {
       // What was rendered (the exit fade) plays out before the stream goes; nothing more is rendered meanwhile.

@@ -2,6 +2,8 @@
 desktop and sound server. Each check starts from the state it needs: a fresh program where that is cheap,
 or the program a previous check left in exactly that state (run.clean says so)."""
 import os
+import signal
+import time
 
 from .app import CheckFailed, expect, heard
 from .desktop import Unsupported
@@ -720,10 +722,17 @@ def quiet_run(run):
     load = os.getloadavg()[0]
     run.desktop.close_box(app.window)
     app.exited_with(0)
+    report, underruns = quiet_report(app)
+    return report, underruns, load
+
+
+def quiet_report(app):
+    """The report of the sound output an ended program run with RAZIZ_AUDIO_REPORT gave, and the number of
+    underruns in it."""
     said = app.process.log_text()
     reports = [line for line in said.splitlines() if line.startswith("raziz audio:")]
     expect(reports, "no report of the sound output at exit; it said: %s" % said[-1000:])
-    return reports[-1], int(reports[-1].split()[2]), load
+    return reports[-1], int(reports[-1].split()[2])
 
 
 @check("a quiet run with a tone sounding reports no underrun of its sound stream")
@@ -753,6 +762,34 @@ def no_underruns(run):
         expect(stalls, report)
         disturbed.append("%s, the machine stalled %.1f ms" % (report, max(stalls)))
     raise Unsupported("no quiet run in three: " + "; ".join(disturbed))
+
+
+# Longer than any queue the program keeps on a server (200 ms on PulseAudio).
+HELD_STILL_S = 0.5
+
+
+@check("a program held still past its sound stream's buffer reports an underrun, and the tone plays on",
+       needs={"linux"})
+def underrun_reported(run):
+    # The quiet run's verdict rests on this count: a stream that never counted would pass it always.
+    app = run.fresh(env={"RAZIZ_AUDIO_REPORT": "1"})
+    app.press(3)
+    heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound")
+    stopped = run.recording.ms()
+    os.kill(app.process.pid, signal.SIGSTOP)
+    try:
+        time.sleep(HELD_STILL_S)
+    finally:
+        os.kill(app.process.pid, signal.SIGCONT)
+    # The gap is this check's own doing, not a fault for the whole-session judgement.
+    run.excused.append((stopped - 100, run.recording.ms() + 500))
+    run.recording.wait_ms(run.recording.ms() + 500)
+    heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound again after the program was held still")
+    run.excused[-1] = (stopped - 100, run.recording.ms())
+    run.desktop.close_box(app.window)
+    app.exited_with(0)
+    report, underruns = quiet_report(app)
+    expect(underruns >= 1, "held still %.1f s: %s" % (HELD_STILL_S, report))
 
 
 # What the program opens, then the recording of all that was heard, last.

@@ -229,14 +229,20 @@ def follows_the_sound_settings(run):
 @check("with every band off a while the stream rests on the server, and the next click still sounds",
        needs={"linux"})
 def rests_when_silent(run):
-    from .scenario import leave_clean, ready
-    app = ready(run)
+    from .scenario import quiet_report
+    app = run.fresh(env={"RAZIZ_AUDIO_REPORT": "1"})
     sound = run.sound
-    resting = wait_for(lambda: program_stream(sound, app)["corked"], 4)
-    expect(resting, "after seconds with every band off the stream still plays: %s" % program_stream(sound, app))
-    app.press(3)
-    heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound after the stream rested")
-    expect(program_stream(sound, app)["corked"] is False, "sounding, the stream still rests")
-    app.press(3)
-    heard(run.ear.silence(), "not silent")
-    leave_clean(run)
+    wakes = 2
+    for _ in range(wakes):
+        resting = wait_for(lambda: program_stream(sound, app)["corked"], 4)
+        expect(resting, "after seconds with every band off the stream still plays: %s" % program_stream(sound, app))
+        app.press(3)
+        heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound after the stream rested")
+        expect(program_stream(sound, app)["corked"] is False, "sounding, the stream still rests")
+        app.press(3)
+        heard(run.ear.silence(), "not silent")
+    run.desktop.close_box(app.window)
+    app.exited_with(0)
+    # Waking from a rest is no underrun: counting one per wake would hide the real ones among them.
+    report, underruns = quiet_report(app)
+    expect(underruns < wakes, "woken %d times: %s" % (wakes, report))
