@@ -783,7 +783,7 @@ def underrun_reported(run):
         os.kill(app.process.pid, signal.SIGCONT)
     # The gap is this check's own doing, not a fault for the whole-session judgement.
     run.excused.append((stopped - 100, run.recording.ms() + 500))
-    run.recording.wait_ms(run.recording.ms() + 500)
+    run.recording.wait_ms(500)
     heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound again after the program was held still")
     run.excused[-1] = (stopped - 100, run.recording.ms())
     run.desktop.close_box(app.window)
