@@ -16,6 +16,7 @@
 
 #include "audio/device/change_signal.h"
 #include "audio/device/output_stream.h"
+#include "audio/device/response_ring.h"
 #include "audio/device/pipewire_library.h"
 #include "raziz/version.h"
 
@@ -34,7 +35,6 @@ constexpr int kCycleFrames = 1024;
 // Silent this long, the stream rests (see PipeWireStream::on_rest_check); looked at this often.
 constexpr int kRestAfterMs = 1000;
 constexpr std::uint64_t kRestCheckNs = 250'000'000;
-constexpr int kResponseRing = 64;
 
 // The loop's own calls for its sources, reached through its interface: the library's shorthands for them
 // are macros built on a compiler extension.
@@ -55,7 +55,7 @@ class PipeWireStream final : public OutputStream {
 
   bool failed() const override { return failed_.load(std::memory_order_acquire); }
   std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
-  double response_ms() const override;
+  double response_ms() const override { return responses_.median_ms(); }
   const char* api() const override { return "pipewire"; }
   bool reports_failure() const override { return true; }
   int buffer_frames() const override { return kCycleFrames; }
@@ -104,8 +104,7 @@ class PipeWireStream final : public OutputStream {
   std::atomic<bool> failed_{false};
   std::atomic<bool> closing_{false};
   std::atomic<std::uint64_t> underruns_{0};
-  std::atomic<std::int64_t> responses_[kResponseRing] = {};
-  std::atomic<int> response_count_{0};
+  ResponseRing responses_;
   // The data thread's own.
   std::uint64_t next_position_ = 0;
   std::uint32_t clock_id_ = SPA_ID_INVALID;
@@ -309,18 +308,7 @@ void PipeWireStream::note_response(std::int64_t changed_ns) {
   std::int64_t cycle = cycle_ns_.load(std::memory_order_relaxed);
   if (cycle < changed_ns) cycle += ((changed_ns - cycle) / period + 1) * period;
   const std::int64_t heard = cycle + delay_ns_.load(std::memory_order_relaxed);
-  const int n = response_count_.load(std::memory_order_relaxed);
-  responses_[n % kResponseRing].store(heard - changed_ns, std::memory_order_relaxed);
-  response_count_.store(n + 1, std::memory_order_release);
-}
-
-double PipeWireStream::response_ms() const {
-  const int n = std::min(response_count_.load(std::memory_order_acquire), kResponseRing);
-  if (n == 0) return -1.0;
-  std::int64_t kept[kResponseRing];
-  for (int i = 0; i < n; ++i) kept[i] = responses_[i].load(std::memory_order_relaxed);
-  std::nth_element(kept, kept + n / 2, kept + n);
-  return static_cast<double>(kept[n / 2]) / 1e6;
+  responses_.note(heard - changed_ns);
 }
 
 void PipeWireStream::close() {

@@ -21,6 +21,7 @@
 
 #include "audio/device/change_signal.h"
 #include "audio/device/output_stream.h"
+#include "audio/device/response_ring.h"
 #include "audio/device/pulse_library.h"
 #include "audio/device/realtime.h"
 #include "raziz/version.h"
@@ -52,7 +53,6 @@ constexpr int kDirectLatencyMs = 20;
 // On PipeWire's server the stream is written straight, never rewritten (see connect_locked), and may queue
 // this much: a quantum-sized hole came now and then with 21 ms on a quiet machine, none with 53.
 constexpr int kPipeWireQueueMs = 53;
-constexpr int kResponseRing = 64;
 // Silent this long, the stream rests (corked). Not at once: a change to a resting stream must start
 // further ahead (see rewrite_locked), and a band switched off and on again within a second answers as
 // fast as any other change.
@@ -88,7 +88,7 @@ class PulseStream final : public OutputStream {
   bool failed() const override { return failed_.load(std::memory_order_acquire); }
   std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
   std::uint64_t late_splices() const override { return late_splices_.load(std::memory_order_relaxed); }
-  double response_ms() const override;
+  double response_ms() const override { return responses_.median_ms(); }
   const char* api() const override { return "pulse"; }
   bool reports_failure() const override { return true; }
   int buffer_frames() const override { return buffer_frames_; }
@@ -133,7 +133,6 @@ class PulseStream final : public OutputStream {
   void fill_locked();
   bool play_position(std::int64_t& frame) const;
   void rewrite_locked();
-  void note_response(std::int64_t ns);
   void watch_changes(bool on);
   void cork(bool corked);
 
@@ -178,8 +177,7 @@ class PulseStream final : public OutputStream {
   std::atomic<bool> closing_{false};
   std::atomic<std::uint64_t> underruns_{0};
   std::atomic<std::uint64_t> late_splices_{0};
-  std::atomic<std::int64_t> responses_[kResponseRing] = {};
-  std::atomic<int> response_count_{0};
+  ResponseRing responses_;
 };
 
 bool PulseStream::connect_locked() {
@@ -363,25 +361,10 @@ void PulseStream::rewrite_locked() {
   if (changed_ns > 0) {
     const std::int64_t heard_ns =
         steady_now_ns() + (std::max(from, played) - played) * 1000000000 / request_.sample_rate;
-    note_response(heard_ns - changed_ns);
+    responses_.note(heard_ns - changed_ns);
   }
   played_polls_left_ = kPlayedPolls;
   pa_.pa_context_rttime_restart(context_, played_timer_, pa_.pa_rtclock_now() + kPlayedPoll);
-}
-
-void PulseStream::note_response(std::int64_t ns) {
-  const int n = response_count_.load(std::memory_order_relaxed);
-  responses_[n % kResponseRing].store(ns, std::memory_order_relaxed);
-  response_count_.store(n + 1, std::memory_order_release);
-}
-
-double PulseStream::response_ms() const {
-  const int n = std::min(response_count_.load(std::memory_order_acquire), kResponseRing);
-  if (n == 0) return -1.0;
-  std::int64_t kept[kResponseRing];
-  for (int i = 0; i < n; ++i) kept[i] = responses_[i].load(std::memory_order_relaxed);
-  std::nth_element(kept, kept + n / 2, kept + n);
-  return static_cast<double>(kept[n / 2]) / 1e6;
 }
 
 // With nothing sounding the stream rests, so the server stops asking for data and the program (and the
