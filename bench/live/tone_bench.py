@@ -5,7 +5,9 @@
             20 ms (the program's old queue) and pacat at its default buffering, each on a null sink of its
             own, each sink's monitor recorded;
   response  a click on the tone button (XTEST from raziz-bench-click-to-sound's own process) to the tone in
-            the recording, and a second click to silence, median of ROUNDS; and the program's own figure
+            the recording, and a second click to silence, median of ROUNDS (on PipeWire's server the tool
+            records through PipeWire's own stream, so that its recorder leaves the graph's cycle as the program
+            set it); and the program's own figure
             (from a change reaching its audio layer to its first sample playing), from its report at exit;
   cpu       the program's run time (every thread, /proc schedstat) against pacat at its default buffering on
             the same server over the same seconds: nine bands sounding, and no band sounding.
@@ -188,7 +190,8 @@ def measure(run, options, tool):
         app.press(BAND)
         time.sleep(0.5)
         x, y = run.desktop.control_point(app.window, app.strip(BAND).tone)
-        done = run.work.run([str(tool), str(x), str(y), str(options.rounds), "%s.monitor" % SINK],
+        server = ["--pipewire"] if options.sound == "pipewire" else []
+        done = run.work.run([str(tool), str(x), str(y), str(options.rounds), "%s.monitor" % SINK] + server,
                             env=dict(run.desktop.program_env(), **run.sound.program_env()),
                             timeout=60 + 2 * options.rounds)
         print("response:\n  " + (done.stdout + done.stderr).strip().replace("\n", "\n  "), flush=True)
