@@ -16,7 +16,7 @@ struct PipeWireLibrary {
   X(pw_context_new) X(pw_context_destroy) X(pw_context_connect) X(pw_core_disconnect)                       \
   X(pw_stream_new) X(pw_stream_destroy) X(pw_stream_add_listener) X(pw_stream_connect)                      \
   X(pw_stream_disconnect) X(pw_stream_dequeue_buffer) X(pw_stream_queue_buffer) X(pw_stream_set_active)     \
-  X(pw_stream_flush)
+  X(pw_stream_flush) X(pw_stream_update_properties)
   // clang-format on
   RAZIZ_PW_CALLS(RAZIZ_PW_CALL)
 #undef RAZIZ_PW_CALL

@@ -28,10 +28,14 @@ constexpr std::int64_t kAnswerTimeoutNs = 3'000'000'000;
 constexpr std::int64_t kDrainTimeoutNs = 600'000'000;
 constexpr std::uint32_t kFrameBytes = 2 * sizeof(float);
 // The cycle the stream asks the graph for: the server's own default, so the desktop's graph runs as it
-// would without us. Every output in the graph must be rendered within one cycle; on a machine kept busy
-// by every core, a 512-frame cycle missed nine times as many deadlines as this one, which still answers a
-// click within about 15 ms.
+// would without us. Every output in the graph must be rendered within one cycle, and a click is heard
+// about one and a half cycles later (35 ms at this one). On a machine kept busy by every core, a 512-frame
+// cycle missed nine times as many deadlines as this one.
 constexpr int kCycleFrames = 1024;
+// Once the graph has run without us, the machine cannot be trusted with a cycle that short: the stream
+// asks for twice it, the way a sound server lengthens its latency after an underrun. Under that load the
+// longer cycle missed none in two minutes; a click then takes about 30 ms more to be heard.
+constexpr int kSafeCycleFrames = 2048;
 // Silent this long, the stream rests (see PipeWireStream::on_rest_check); looked at this often.
 constexpr int kRestAfterMs = 1000;
 constexpr std::uint64_t kRestCheckNs = 250'000'000;
@@ -58,7 +62,7 @@ class PipeWireStream final : public OutputStream {
   double response_ms() const override { return responses_.median_ms(); }
   const char* api() const override { return "pipewire"; }
   bool reports_failure() const override { return true; }
-  int buffer_frames() const override { return kCycleFrames; }
+  int buffer_frames() const override { return cycle_frames_.load(std::memory_order_relaxed); }
   void close() override;
 
  private:
@@ -70,6 +74,7 @@ class PipeWireStream final : public OutputStream {
   void count_silence(const float* samples, std::uint32_t frames);
   void set_resting(bool resting);
   void note_response(std::int64_t changed_ns);
+  void ask_for_cycle(int frames);
 
   static void on_state(void* user, pw_stream_state, pw_stream_state state, const char* error);
   static void on_io_changed(void* user, std::uint32_t id, void* area, std::uint32_t size);
@@ -104,6 +109,8 @@ class PipeWireStream final : public OutputStream {
   std::atomic<bool> failed_{false};
   std::atomic<bool> closing_{false};
   std::atomic<std::uint64_t> underruns_{0};
+  std::atomic<int> cycle_frames_{kCycleFrames};
+  std::atomic<bool> lengthen_{false};  // the data thread saw a cycle go by without us
   ResponseRing responses_;
   // The data thread's own.
   std::uint64_t next_position_ = 0;
@@ -140,7 +147,7 @@ bool PipeWireStream::connect_locked() {
   core_ = pw_.pw_context_connect(context_, nullptr, 0);
   if (!core_) return false;
   char latency[32];
-  std::snprintf(latency, sizeof latency, "%d/%d", kCycleFrames, request_.sample_rate);
+  std::snprintf(latency, sizeof latency, "%d/%d", cycle_frames_.load(std::memory_order_relaxed), request_.sample_rate);
   // What the desktop's sound settings show and remember the stream by; no media.role (see pulse_stream.cpp)
   // and no target: the session manager puts it where the user last moved it.
   pw_properties* props =
@@ -236,8 +243,10 @@ void PipeWireStream::on_process(void* user) {
     const spa_io_clock& clock = position->clock;
     // After a rest the graph ran on without us by design.
     if (self->resumed_.exchange(false, std::memory_order_acq_rel)) self->clock_id_ = SPA_ID_INVALID;
-    if (clock.id == self->clock_id_ && clock.position > self->next_position_)
+    if (clock.id == self->clock_id_ && clock.position > self->next_position_) {
       self->underruns_.fetch_add(1, std::memory_order_relaxed);
+      self->lengthen_.store(true, std::memory_order_relaxed);
+    }
     self->clock_id_ = clock.id;
     self->next_position_ = clock.position + clock.duration;
     if (clock.rate.denom > 0) {
@@ -283,8 +292,19 @@ void PipeWireStream::set_resting(bool resting) {
 void PipeWireStream::on_rest_check(void* user, std::uint64_t) {
   auto* self = static_cast<PipeWireStream*>(user);
   if (self->closing_.load(std::memory_order_acquire)) return;
+  if (self->lengthen_.exchange(false, std::memory_order_relaxed)) self->ask_for_cycle(kSafeCycleFrames);
   const std::int64_t rest_frames = static_cast<std::int64_t>(self->request_.sample_rate) * kRestAfterMs / 1000;
   if (self->silent_frames_.load(std::memory_order_relaxed) >= rest_frames) self->set_resting(true);
+}
+
+// The graph takes the new cycle at one of its own cycle boundaries, without a gap.
+void PipeWireStream::ask_for_cycle(int frames) {
+  if (cycle_frames_.exchange(frames, std::memory_order_relaxed) == frames) return;
+  char latency[32];
+  std::snprintf(latency, sizeof latency, "%d/%d", frames, request_.sample_rate);
+  const spa_dict_item item{PW_KEY_NODE_LATENCY, latency};
+  const spa_dict dict{0, 1, &item};
+  pw_.pw_stream_update_properties(stream_, &dict);
 }
 
 // A setting changed: the next cycle renders it; a resting stream plays again first.

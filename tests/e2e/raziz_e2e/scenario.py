@@ -768,8 +768,8 @@ def no_underruns(run):
 HELD_STILL_S = 0.5
 
 
-@check("a program held still past its sound stream's buffer reports an underrun, and the tone plays on",
-       needs={"linux"})
+@check("a program held still past its sound stream's buffer reports an underrun, and the tone plays on "
+       "(on PipeWire's server with a longer cycle)", needs={"linux"})
 def underrun_reported(run):
     # The quiet run's verdict rests on this count: a stream that never counted would pass it always.
     app = run.fresh(env={"RAZIZ_AUDIO_REPORT": "1"})
@@ -786,6 +786,11 @@ def underrun_reported(run):
     run.recording.wait_ms(500)
     heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound again after the program was held still")
     run.excused[-1] = (stopped - 100, run.recording.ms())
+    if run.sound.name == "pipewire":
+        # A machine that made the graph run without the program gets its longer cycle from then on.
+        latency = lambda: sinks.program_stream(run.sound, app)["props"].get("node.latency")  # noqa: E731
+        expect(wait_for(lambda: latency() == "2048/48000", 3),
+               "after a missed cycle the stream asks for %s, not 2048/48000" % latency())
     run.desktop.close_box(app.window)
     app.exited_with(0)
     report, underruns = quiet_report(app)
