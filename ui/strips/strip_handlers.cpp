@@ -45,9 +45,12 @@ void on_tone_button(ChannelStrip& strip, ToneBank& bank, int band) {
   if (square) set_waveform(bank, band, Waveform::square);
   if (triangle) set_waveform(bank, band, Waveform::triangle);
 
-  show_lamp(strip, bank.channels[band].sounding ? kGreenLamp : kRedLamp);
+  // The sound changes first: reading and decoding the lamp's image from its file took longer than the rest
+  // of the way from the click to the sound.
   toggle(bank, band);
-  announce_sounding(strip, bank.channels[band].sounding);
+  const bool sounding = bank.channels[band].sounding;
+  show_lamp(strip, sounding ? kRedLamp : kGreenLamp);
+  announce_sounding(strip, sounding);
 }
 
 void on_square_box(ChannelStrip& strip) { strip.triangle_box->SetSelected(0); }
