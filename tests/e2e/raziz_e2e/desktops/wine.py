@@ -5,6 +5,7 @@ the sound goes through wine's PulseAudio driver to the cell's server."""
 import re
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
 from .. import images
@@ -92,6 +93,15 @@ class Wine(X11):
             raise DesktopError("%s failed: %s" % (" ".join(argv), (r.stdout + r.stderr)[-1000:]))
         return r
 
+    def reg_add(self, *argv):
+        """`wine reg add ...`, tried a second time: once in a CI run, wine could not start reg.exe at all
+        ("Application could not be started"), with nothing wrong in the prefix."""
+        try:
+            self.wine("wine", "reg", "add", *argv)
+        except DesktopError:
+            time.sleep(1)
+            self.wine("wine", "reg", "add", *argv)
+
     def start(self):
         self.xvfb.start()
         if self.options.get("window_manager") == "openbox":
@@ -99,8 +109,8 @@ class Wine(X11):
             # the keyboard focus, as on a desktop where wine runs beside other programs.
             X11.start_openbox(self)
         self.wine("wineboot", "--init", timeout=300)
-        self.wine("wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
-        self.wine("wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "pulse", "/f")
+        self.reg_add(r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
+        self.reg_add(r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "pulse", "/f")
         shutil.copy("/usr/share/wine/fonts/marlett.ttf", self.prefix / "drive_c/windows/Fonts/")
         if self.dpi != 96 or self.options.get("scheme") == "dark":
             self.set_screen()
@@ -108,12 +118,12 @@ class Wine(X11):
     def set_screen(self):
         """The cell's density and colour scheme, in the prefix's registry."""
         if self.dpi != 96:
-            self.wine("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+            self.reg_add(r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
                       "/d", str(self.dpi), "/f")
         if self.options.get("scheme") == "dark":
             for name, rgb in DARK_SCHEME.items():
-                self.wine("wine", "reg", "add", r"HKCU\Control Panel\Colors", "/v", name, "/d", rgb, "/f")
-            self.wine("wine", "reg", "add", r"HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager",
+                self.reg_add(r"HKCU\Control Panel\Colors", "/v", name, "/d", rgb, "/f")
+            self.reg_add(r"HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager",
                       "/v", "ThemeActive", "/d", "0", "/f")
         # Read when wine starts a session: end the one wineboot left running (it saves the registry).
         self.x("wineserver", "-k")
@@ -126,7 +136,7 @@ class Wine(X11):
     def register_url_handler(self, log):
         dos = "Z:" + str(log).replace("/", "\\")
         for scheme in ("http", "https"):
-            self.wine("wine", "reg", "add", r"HKCR\%s\shell\open\command" % scheme, "/ve", "/d",
+            self.reg_add(r"HKCR\%s\shell\open\command" % scheme, "/ve", "/d",
                       r"C:\windows\system32\cmd.exe /c echo %%1>>%s" % dos, "/f")
 
     def launch(self, program, env, cwd, wrapper=(), args=()):
