@@ -37,16 +37,11 @@ constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 // The queue. 200 ms rides out any stall a desktop under load showed here (the longest seen was 30 ms)
 // and is what the server's own players ask for; a change does not wait behind it.
 constexpr int kQueueMs = 200;
-// A rewrite starts this far ahead of the play position, for the write to reach the server before that
-// point plays. It must cover the server's own buffer (one request): 3 ms against 5 ms requests left changes
-// behind what had been heard (clicks in the recording); one millisecond over the request left none. Every
-// millisecond here is one more between a click and its sound.
-constexpr int kMarginMs = 4;
+// A rewrite starts this far ahead of the play position, for the write to reach the server (and the
+// server to rewind its device) before that point plays. 5 ms was as good as 10 in a probe under load.
+constexpr int kMarginMs = 6;
 // How much the server asks for at a time, and so how long its own buffer is (see connect_locked).
-constexpr int kRequestMs = 3;
-// The server asks every request, but the queue is topped up only once this much is missing: rendering and
-// sending a few milliseconds at a time cost 40 % more of a core than this.
-constexpr int kTopUpMs = 20;
+constexpr int kRequestMs = 5;
 // A burst of changes (a slider dragged) makes one rewrite per this long, not one per step.
 constexpr pa_usec_t kCoalesce = 10 * PA_USEC_PER_MSEC;
 // After a rewrite, what it did is made known as it plays, looking this often for this long, rather than
@@ -224,7 +219,7 @@ bool PulseStream::connect_locked() {
     // With early requests the server's own buffer (its device's, or its null sink's) is one request long.
     // A rewrite reaches back into that buffer by the play position the server reports, which is only as
     // exact as the buffer is short: at the default 20 ms, changes landed behind what had been heard (a
-    // click in the recording); at 5 ms none did, and 3 ms lets a change start 2 ms sooner.
+    // click in the recording); at 5 ms none did.
     attr.minreq = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(kRequestMs)) * kFrameBytes);
     flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING |
                                            PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_START_CORKED);
@@ -472,8 +467,7 @@ void PulseStream::on_writable(pa_stream* stream, std::size_t bytes, void* user) 
   auto* self = static_cast<PulseStream*>(user);
   if (self->closing_.load(std::memory_order_acquire)) return;
   if (self->queued()) {
-    if (static_cast<std::int64_t>(bytes) >= self->frames_of_ms(kTopUpMs) * static_cast<std::int64_t>(kFrameBytes))
-      self->fill_locked();
+    self->fill_locked();
     std::int64_t playing = 0;
     if (!self->play_position(playing)) return;
     self->request_.queue->played(playing);
