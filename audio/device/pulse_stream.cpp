@@ -133,6 +133,7 @@ class PulseStream final : public OutputStream {
   void fill_locked();
   bool play_position(std::int64_t& frame) const;
   void rewrite_locked();
+  void rewrite_when_timed();
   void watch_changes(bool on);
   void cork(bool corked);
 
@@ -152,6 +153,7 @@ class PulseStream final : public OutputStream {
   static void on_change(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* user);
   static void on_coalesced(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user);
   static void on_played_poll(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user);
+  static void on_timed(pa_stream*, int, void* user);
 
   StreamRequest request_;
   const PulseLibrary& pa_;
@@ -167,7 +169,8 @@ class PulseStream final : public OutputStream {
   bool on_pipewire_ = false;
   const bool pipewire_first_;
   bool holding_changes_ = false;
-  bool corked_ = false;  // resting: all that was queued is silence
+  bool timing_asked_ = false;  // a rewrite waits for the server's answer
+  bool corked_ = false;        // resting: all that was queued is silence
   int played_polls_left_ = 0;
   std::int64_t silent_frames_ = 0;  // written straight, the silence at the end of what was
   pa_io_event* change_event_ = nullptr;
@@ -367,6 +370,30 @@ void PulseStream::rewrite_locked() {
   pa_.pa_context_rttime_restart(context_, played_timer_, pa_.pa_rtclock_now() + kPlayedPoll);
 }
 
+// The play position is extrapolated from the server's last report of its timing, which may be 300 ms old:
+// across an underrun in between (the program held still, the queue ran dry) the extrapolation no longer
+// matched what was played, and a rewrite started from it landed behind what had been heard, a click. So a
+// rewrite first asks for a fresh report, one round trip to the server, and is made when it comes.
+void PulseStream::rewrite_when_timed() {
+  if (timing_asked_) return;
+  pa_operation* op = pa_.pa_stream_update_timing_info(stream_, &PulseStream::on_timed, this);
+  if (!op) {
+    rewrite_locked();
+    cork(false);
+    return;
+  }
+  timing_asked_ = true;
+  pa_.pa_operation_unref(op);
+}
+
+void PulseStream::on_timed(pa_stream*, int, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  self->timing_asked_ = false;
+  if (self->closing_.load(std::memory_order_acquire) || !self->stream_) return;
+  self->rewrite_locked();
+  self->cork(false);
+}
+
 // With nothing sounding the stream rests, so the server stops asking for data and the program (and the
 // device, if nothing else plays) costs nothing; the next change wakes it.
 void PulseStream::cork(bool corked) {
@@ -509,8 +536,7 @@ void PulseStream::on_change(pa_mainloop_api*, pa_io_event*, int, pa_io_event_fla
     self->cork(false);
     return;
   }
-  self->rewrite_locked();
-  self->cork(false);
+  self->rewrite_when_timed();
   self->watch_changes(false);
   self->holding_changes_ = true;
   self->pa_.pa_context_rttime_restart(self->context_, self->coalesce_timer_, self->pa_.pa_rtclock_now() + kCoalesce);
