@@ -37,11 +37,17 @@ constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 // The queue. 200 ms rides out any stall a desktop under load showed here (the longest seen was 30 ms)
 // and is what the server's own players ask for; a change does not wait behind it.
 constexpr int kQueueMs = 200;
-// A rewrite starts this far ahead of the play position, for the write to reach the server (and the
-// server to rewind its device) before that point plays. 5 ms was as good as 10 in a probe under load.
+// A rewrite starts this far ahead of the play position, for the write to reach the server before that
+// point plays. Rewrites started at the play position itself landed 0.8 to 3.4 ms late in a recording, and
+// once 4.3 ms: a 4 ms margin clipped the start of a fade now and then (a click), 6 ms never did. It must
+// also cover the server's own buffer (one request). Every millisecond here is one more between a click
+// and its sound.
 constexpr int kMarginMs = 6;
 // How much the server asks for at a time, and so how long its own buffer is (see connect_locked).
 constexpr int kRequestMs = 5;
+// The server asks every request, but the queue is topped up only once this much is missing: rendering and
+// sending 5 ms at a time cost 30 % more of a core than this.
+constexpr int kTopUpMs = 20;
 // A burst of changes (a slider dragged) makes one rewrite per this long, not one per step.
 constexpr pa_usec_t kCoalesce = 10 * PA_USEC_PER_MSEC;
 // After a rewrite, what it did is made known as it plays, looking this often for this long, rather than
@@ -494,7 +500,8 @@ void PulseStream::on_writable(pa_stream* stream, std::size_t bytes, void* user) 
   auto* self = static_cast<PulseStream*>(user);
   if (self->closing_.load(std::memory_order_acquire)) return;
   if (self->queued()) {
-    self->fill_locked();
+    if (static_cast<std::int64_t>(bytes) >= self->frames_of_ms(kTopUpMs) * static_cast<std::int64_t>(kFrameBytes))
+      self->fill_locked();
     std::int64_t playing = 0;
     if (!self->play_position(playing)) return;
     self->request_.queue->played(playing);

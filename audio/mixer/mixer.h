@@ -3,7 +3,7 @@
 // float stream (a sound device, or a caller's buffer when initialised for offline rendering).
 //
 // Threads: one thread (the caller's) makes every call below. The device's own thread renders;
-// every setting crosses to it through atomics that it reads once per block of at most 256 frames.
+// every setting crosses to it through atomics that it reads once per block of kBlockFrames.
 //
 // What a channel sounds like:
 // - a channel plays from the first sample after System_PlayDSP (or Channel_SetPaused false) and
@@ -51,7 +51,9 @@ inline constexpr float WAVE_SQUARE = 1.0f;
 inline constexpr float WAVE_TRIANGLE = 4.0f;
 
 inline constexpr int kDefaultSampleRate = 48000;
-inline constexpr int kBlockFrames = 256;
+// Settings are read once per block, and a queue is rendered again from a block's start: the shorter the
+// block, the nearer to the play position a change can land (64 frames is 1.3 ms at 48 kHz).
+inline constexpr int kBlockFrames = 64;
 
 Result System_Create(System** system);
 // Before System_Init: the mixing rate (8000..384000 Hz; 48000 unless set). A device is asked for

@@ -19,6 +19,9 @@ constexpr double kRampSeconds = 0.005;
 constexpr double kCrossFadeSeconds = 0.020;
 // How far back a queueing stream may render again: more than the deepest queue a stream keeps.
 constexpr double kHistorySeconds = 0.5;
+// The period asked of a device that plays straight from the renderer (no queue of ours): what its
+// buffer counts were measured with. Blocks are shorter, so that a rewrite starts close to the play position.
+constexpr int kDevicePeriodFrames = 256;
 
 void render_for_device(void* user, float* out, int frames) { render(*static_cast<System*>(user), out, frames); }
 
@@ -82,7 +85,7 @@ Result System_Init(System* system, int maxchannels, unsigned flags, void*) {
   if (!(flags & INIT_OFFLINE)) {
     device::StreamRequest request;
     request.sample_rate = system->sample_rate;
-    request.buffer_frames = kBlockFrames;
+    request.buffer_frames = kDevicePeriodFrames;
     request.render = &render_for_device;
     request.user = system;
     const int history_blocks = static_cast<int>(kHistorySeconds * system->sample_rate / kBlockFrames) + 1;

@@ -105,17 +105,18 @@ TEST(QueueRewrite, WhatABlockDidIsKnownOnlyOnceItIsHeard) {
   EXPECT_EQ(tone.queue->quiet_from(), -1);
   DSP_Release(tone.dsp);
   System_Close(tone.system);
-  tone.render(10);
-  // The fade takes a block or two; the silence after it is known as soon as it is rendered.
-  EXPECT_GT(tone.queue->quiet_from(), 2 * kBlockFrames);
-  EXPECT_LE(tone.queue->quiet_from(), 5 * kBlockFrames);
+  constexpr int kFadeFrames = kDefaultSampleRate / 200;  // 5 ms
+  tone.render(2 + 2 * kFadeFrames / kBlockFrames + 2);
+  // The silence after the fade is known as soon as it is rendered: within a block of the fade's end.
+  EXPECT_GE(tone.queue->quiet_from(), 2 * kBlockFrames + kFadeFrames);
+  EXPECT_LE(tone.queue->quiet_from(), 3 * kBlockFrames + kFadeFrames);
   Channel& channel = *tone.system->channels[0];
   EXPECT_FALSE(channel.idle.load());
   EXPECT_FALSE(tone.system->faded.load());
   tone.queue->played(2 * kBlockFrames + 100);  // the fade has only begun
   EXPECT_FALSE(channel.idle.load());
   EXPECT_FALSE(tone.system->faded.load());
-  tone.queue->played(8 * kBlockFrames);
+  tone.queue->played(4 * kBlockFrames + kFadeFrames);
   EXPECT_TRUE(channel.idle.load());
   EXPECT_TRUE(tone.system->faded.load());
 }

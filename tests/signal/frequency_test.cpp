@@ -61,8 +61,11 @@ TEST(RateChange, PhaseStaysContinuous) {
   constexpr int kRate = 48000;
   OfflineMixer mixer(kRate);
   const Tone tone = mixer.add(0.0f, 1000.0f, 0.9f);
-  mixer.skip(2 * mixer::kBlockFrames);  // one held block, one of fade-in: now at full level
-  double phase = 2.0 * mixer::kBlockFrames * 1000.0 / kRate;
+  // One held block, then the 5 ms fade-in in whole blocks: from there on at full level.
+  constexpr int kFadeBlocks = (kRate / 200 + mixer::kBlockFrames - 1) / mixer::kBlockFrames;
+  constexpr int kSkipped = (1 + kFadeBlocks) * mixer::kBlockFrames;
+  mixer.skip(kSkipped);
+  double phase = static_cast<double>(kSkipped) * 1000.0 / kRate;
   double max_error = 0.0;
   const float rates[] = {1000.0f, 1250.0f, 997.3f, 3150.0f, 20.0f, 1000.0f};
   for (float hz : rates) {
