@@ -199,8 +199,15 @@ class PipeWireRecorder : public Recorder {
   std::int64_t stamp_ns_ = 0;
 };
 
-void click(Display* display, int x, int y) {
+// A user's pointer is on the button before the click: moved in the same instant, the toolkit's handling of
+// the pointer entering the button (about 1.4 ms here) would be timed as part of the click.
+void rest_pointer_on(Display* display, int x, int y) {
   XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  XFlush(display);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void click(Display* display) {
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XTestFakeButtonEvent(display, 1, False, CurrentTime);
   XFlush(display);
@@ -208,8 +215,9 @@ void click(Display* display, int x, int y) {
 
 // Clicks, waits for `settle`, and returns the milliseconds from the click to the change it looked for.
 double measure(Display* display, Recorder& rec, int x, int y, bool to_sound) {
+  rest_pointer_on(display, x, y);
   const double clicked = rec.now_frame();
-  click(display, x, y);
+  click(display);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   const std::size_t end = rec.read();
   std::size_t quiet = 0;
