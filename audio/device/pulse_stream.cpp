@@ -379,7 +379,9 @@ void PulseStream::rewrite_locked() {
 // The play position is extrapolated from the server's last report of its timing, which may be 300 ms old:
 // across an underrun in between (the program held still, the queue ran dry) the extrapolation no longer
 // matched what was played, and a rewrite started from it landed behind what had been heard, a click. So a
-// rewrite first asks for a fresh report, one round trip to the server, and is made when it comes.
+// rewrite first asks for a fresh report, one round trip to the server, and is made when it comes. A fresh
+// position is not enough on its own: the write still takes the server a few milliseconds to splice in,
+// which is what kMarginMs is for.
 void PulseStream::rewrite_when_timed() {
   if (timing_asked_) return;
   pa_operation* op = pa_.pa_stream_update_timing_info(stream_, &PulseStream::on_timed, this);
