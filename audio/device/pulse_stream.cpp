@@ -39,10 +39,11 @@ constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 constexpr int kQueueMs = 200;
 // A rewrite starts this far ahead of the play position, for the write to reach the server before that
 // point plays. Rewrites started at the play position itself landed 0.8 to 3.4 ms late in a recording, and
-// once 4.3 ms: a 4 ms margin clipped the start of a fade now and then (a click), 6 ms never did. It must
-// also cover the server's own buffer (one request). Every millisecond here is one more between a click
-// and its sound.
-constexpr int kMarginMs = 6;
+// once 4.3 ms: a 4 ms margin clipped the start of a fade now and then (a click). 6 ms held in quiet runs,
+// but in a whole end-to-end session on a busy machine a fade once lost its first 22 samples (6.5 ms late).
+// It must also cover the server's own buffer (one request). Every millisecond here is one more between a
+// click and its sound.
+constexpr int kMarginMs = 8;
 // How much the server asks for at a time, and so how long its own buffer is (see connect_locked).
 constexpr int kRequestMs = 5;
 // The server asks every request, but the queue is topped up only once this much is missing: rendering and
