@@ -34,25 +34,28 @@ constexpr pa_usec_t kAnswerTimeout = 3 * PA_USEC_PER_SEC;
 // What is left to play at close is at most the queue, and silence after the fade.
 constexpr pa_usec_t kDrainTimeout = 600 * PA_USEC_PER_MSEC;
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
-// The queue. 200 ms rides out any stall a desktop under load showed here (the longest seen was 30 ms)
+// The least queued. 200 ms rides out any stall a desktop under load showed here (the longest seen was 30 ms)
 // and is what the server's own players ask for; a change does not wait behind it.
 constexpr int kQueueMs = 200;
+// The server's own buffer (its device's, or its null sink's). A rewrite reaches back into it by the play
+// position the server reports, which is only as exact as the buffer is short: at 20 ms, changes landed
+// behind what had been heard (a click in the recording); at 5 ms none did.
+constexpr int kServerBufferMs = 5;
+// How much the server asks for at a time. It asks once this much has played, so every request is a wake-up:
+// 5 ms requests cost nine bands 5.7 times what a plain player costs, nearly all of it in waking. Asked for
+// this way (see connect_locked), the queue runs between kQueueMs and twice that, and the server's own
+// buffer stays kServerBufferMs.
+constexpr int kRequestMs = kQueueMs - kServerBufferMs;
 // A rewrite starts this far ahead of the play position, for the write to reach the server before that
 // point plays. Rewrites started at the play position itself landed 0.8 to 3.4 ms late in a recording, and
 // once 4.3 ms: a 4 ms margin clipped the start of a fade now and then (a click). 6 ms held in quiet runs,
 // but in a whole end-to-end session on a busy machine a fade once lost its first 22 samples (6.5 ms late).
-// It must also cover the server's own buffer (one request). Every millisecond here is one more between a
-// click and its sound.
+// Every millisecond here is one more between a click and its sound.
 constexpr int kMarginMs = 8;
-// How much the server asks for at a time, and so how long its own buffer is (see connect_locked).
-constexpr int kRequestMs = 5;
-// The server asks every request, but the queue is topped up only once this much is missing: rendering and
-// sending 5 ms at a time cost 30 % more of a core than this.
-constexpr int kTopUpMs = 20;
 // A burst of changes (a slider dragged) makes one rewrite per this long, not one per step.
 constexpr pa_usec_t kCoalesce = 10 * PA_USEC_PER_MSEC;
 // After a rewrite, what it did is made known as it plays, looking this often for this long, rather than
-// at the server's next request for data, which may be 50 ms away.
+// at the server's next request for data, which may be 200 ms away.
 constexpr pa_usec_t kPlayedPoll = 4 * PA_USEC_PER_MSEC;
 constexpr int kPlayedPolls = 20;
 // Without a queue source: the old way, rendering straight into a short buffer.
@@ -226,12 +229,13 @@ bool PulseStream::connect_locked() {
     // No start threshold: a stream that ran dry plays again with the first block written, instead of
     // waiting (silent) for the queue to fill.
     attr.prebuf = 0;
-    // With early requests the server's own buffer (its device's, or its null sink's) is one request long.
-    // A rewrite reaches back into that buffer by the play position the server reports, which is only as
-    // exact as the buffer is short: at the default 20 ms, changes landed behind what had been heard (a
-    // click in the recording); at 5 ms none did.
+    // With the latency adjusted, the server keeps (target - 2 requests) / 2 in its own buffer and asks
+    // again once a request has played: twice the queue less the buffer, in requests of the queue less the
+    // buffer, leaves it kServerBufferMs, and the queue never below kQueueMs. Early requests would make the
+    // buffer one request long instead, and so the requests as short as the buffer.
+    attr.tlength = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(2 * kQueueMs)) * kFrameBytes);
     attr.minreq = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(kRequestMs)) * kFrameBytes);
-    flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING |
+    flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                            PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_START_CORKED);
   } else if (on_pipewire_) {
     // Only the most the stream may hold is set; the server picks its target and requests from it.
@@ -246,8 +250,9 @@ bool PulseStream::connect_locked() {
     attr.prebuf = static_cast<std::uint32_t>(-1);
     flags = PA_STREAM_ADJUST_LATENCY;
   }
-  attr.tlength = on_pipewire_ ? static_cast<std::uint32_t>(-1)
-                              : static_cast<std::uint32_t>(static_cast<std::size_t>(buffer_frames_) * kFrameBytes);
+  if (!queued())
+    attr.tlength = on_pipewire_ ? static_cast<std::uint32_t>(-1)
+                                : static_cast<std::uint32_t>(static_cast<std::size_t>(buffer_frames_) * kFrameBytes);
   if (pa_.pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
   const bool answered = wait_locked([this] {
     const pa_stream_state_t s = pa_.pa_stream_get_state(stream_);
@@ -355,9 +360,9 @@ void PulseStream::rewrite_locked() {
   if (!play_position(playing)) playing = queue.end();  // no timing yet: the change waits behind the queue
   const std::int64_t end = queue.end();
   // A resting stream resumes where the server's reading stopped, which may be as far ahead of the play
-  // position it reports as its own buffer (one request): a change started short of that lost the start
-  // of its fade-in, a click.
-  const int margin_ms = corked_ ? kMarginMs + kRequestMs : kMarginMs;
+  // position it reports as its own buffer: a change started short of that lost the start of its fade-in,
+  // a click.
+  const int margin_ms = corked_ ? kMarginMs + kServerBufferMs : kMarginMs;
   const std::int64_t from = queue.rewind(playing + frames_of_ms(margin_ms));
   const std::int64_t back = end - from;
   const auto bytes = static_cast<std::size_t>(back) * kFrameBytes;
@@ -503,8 +508,7 @@ void PulseStream::on_writable(pa_stream* stream, std::size_t bytes, void* user) 
   auto* self = static_cast<PulseStream*>(user);
   if (self->closing_.load(std::memory_order_acquire)) return;
   if (self->queued()) {
-    if (static_cast<std::int64_t>(bytes) >= self->frames_of_ms(kTopUpMs) * static_cast<std::int64_t>(kFrameBytes))
-      self->fill_locked();
+    self->fill_locked();
     std::int64_t playing = 0;
     if (!self->play_position(playing)) return;
     self->request_.queue->played(playing);

@@ -297,7 +297,7 @@ class StallingQueue final : public device::QueueSource {
   void begin() override { end_ = 0; }
   std::int64_t end() const override { return end_; }
   void render(float* out, int blocks) override {
-    if (calls.fetch_add(1) == 100) std::this_thread::sleep_for(std::chrono::milliseconds(stall_ms_));
+    if (calls.fetch_add(1) == 10) std::this_thread::sleep_for(std::chrono::milliseconds(stall_ms_));
     std::fill(out, out + 2 * 256 * blocks, 0.0f);
     end_ += 256 * blocks;
   }
@@ -319,7 +319,7 @@ TEST_F(RealSound, AnUnderrunTheServerReportsIsCounted) {
   for (const bool queued : {false, true}) {
     SCOPED_TRACE(queued ? "queued" : "direct");
     direct_calls = 0;
-    StallingQueue queue(400);
+    StallingQueue queue(600);
     device::ChangeSignal changes;
     device::StreamRequest request;
     request.render = [](void*, float* out, int frames) {
