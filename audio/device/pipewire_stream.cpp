@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "audio/device/change_signal.h"
+#include "audio/device/cpu_pressure.h"
+#include "audio/device/cycle_choice.h"
 #include "audio/device/output_stream.h"
 #include "audio/device/response_ring.h"
 #include "audio/device/pipewire_library.h"
@@ -32,10 +34,15 @@ constexpr std::uint32_t kFrameBytes = 2 * sizeof(float);
 // about one and a half cycles later (35 ms at this one). On a machine kept busy by every core, a 512-frame
 // cycle missed nine times as many deadlines as this one.
 constexpr int kCycleFrames = 1024;
-// Once the graph has run without us, the machine cannot be trusted with a cycle that short: the stream
+// Once the graph has run without us, the machine cannot be trusted with a cycle that short for a while: the stream
 // asks for twice it, the way a sound server lengthens its latency after an underrun. Under that load the
 // longer cycle missed none in two minutes; a click then takes about 30 ms more to be heard.
 constexpr int kSafeCycleFrames = 2048;
+// The short cycle is tried again (see CycleChoice) only while threads waited for a core in less than this
+// share of the last ten seconds: a few percent on a machine at rest, near all of it while every core is
+// kept busy. And only while what plays and what is queued are silent: the graph's change of cycle clicked
+// in a tone that sounded through it.
+constexpr double kCalmWaitingShare = 0.10;
 // Silent this long, the stream rests (see PipeWireStream::on_rest_check); looked at this often.
 constexpr int kRestAfterMs = 1000;
 constexpr std::uint64_t kRestCheckNs = 250'000'000;
@@ -110,7 +117,8 @@ class PipeWireStream final : public OutputStream {
   std::atomic<bool> closing_{false};
   std::atomic<std::uint64_t> underruns_{0};
   std::atomic<int> cycle_frames_{kCycleFrames};
-  std::atomic<bool> lengthen_{false};  // the data thread saw a cycle go by without us
+  std::atomic<bool> lengthen_{false};                  // the data thread saw a cycle go by without us
+  CycleChoice cycle_{kCycleFrames, kSafeCycleFrames};  // the loop thread's own
   ResponseRing responses_;
   // The data thread's own.
   std::uint64_t next_position_ = 0;
@@ -292,7 +300,15 @@ void PipeWireStream::set_resting(bool resting) {
 void PipeWireStream::on_rest_check(void* user, std::uint64_t) {
   auto* self = static_cast<PipeWireStream*>(user);
   if (self->closing_.load(std::memory_order_acquire)) return;
-  if (self->lengthen_.exchange(false, std::memory_order_relaxed)) self->ask_for_cycle(kSafeCycleFrames);
+  const std::int64_t now = steady_now_ns();
+  if (self->lengthen_.exchange(false, std::memory_order_relaxed)) {
+    self->cycle_.missed(now);
+  } else if (self->cycle_.may_shorten(now) &&
+             self->silent_frames_.load(std::memory_order_relaxed) >= 2 * self->cycle_.frames()) {
+    const double waiting = cpu_waiting_share();
+    if (waiting >= 0 && waiting <= kCalmWaitingShare) self->cycle_.shorten();
+  }
+  self->ask_for_cycle(self->cycle_.frames());
   const std::int64_t rest_frames = static_cast<std::int64_t>(self->request_.sample_rate) * kRestAfterMs / 1000;
   if (self->silent_frames_.load(std::memory_order_relaxed) >= rest_frames) self->set_resting(true);
 }

@@ -768,6 +768,18 @@ def no_underruns(run):
 HELD_STILL_S = 0.5
 
 
+def cpu_waiting_percent():
+    """The kernel's figure for the share of the last ten seconds some runnable thread waited for a core, or
+    None where it keeps none."""
+    try:
+        with open("/proc/pressure/cpu") as pressure:
+            first = pressure.readline().split()
+    except OSError:
+        return None
+    fields = dict(field.split("=", 1) for field in first[1:] if "=" in field)
+    return float(fields["avg10"]) if first[:1] == ["some"] and "avg10" in fields else None
+
+
 @check("a program held still past its sound stream's buffer reports an underrun, and the tone plays on "
        "(on PipeWire's server with a longer cycle)", needs={"linux"})
 def underrun_reported(run):
@@ -787,10 +799,21 @@ def underrun_reported(run):
     heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound again after the program was held still")
     run.excused[-1] = (stopped - 100, run.recording.ms())
     if run.sound.name == "pipewire":
-        # A machine that made the graph run without the program gets its longer cycle from then on.
+        # A machine that made the graph run without the program gets its longer cycle for ten seconds at
+        # the least, and the short one again once the machine is calm and the tone has stopped.
         latency = lambda: sinks.program_stream(run.sound, app)["props"].get("node.latency")  # noqa: E731
         expect(wait_for(lambda: latency() == "2048/48000", 3),
                "after a missed cycle the stream asks for %s, not 2048/48000" % latency())
+        # A change of cycle clicks in a sounding tone: it waits for silence, past the calm.
+        time.sleep(11)
+        expect(latency() == "2048/48000", "11 s after a missed cycle, with the tone sounding, the stream asks "
+               "for %s, not 2048/48000" % latency())
+        app.press(3)
+        if not wait_for(lambda: latency() == "1024/48000", 3, interval=0.25):
+            waiting = cpu_waiting_percent()
+            expect(waiting is None or waiting > 10,
+                   "with the tone stopped 11 s after a missed cycle, and threads waiting for a core %s %% of the "
+                   "last 10 s, the stream asks for %s, not 1024/48000" % (waiting, latency()))
     run.desktop.close_box(app.window)
     app.exited_with(0)
     report, underruns = quiet_report(app)
