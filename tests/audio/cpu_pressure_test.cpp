@@ -18,8 +18,7 @@ TEST(CpuPressure, ReadsTheTenSecondShareOfTheFirstLine) {
     double share;
   };
   const std::vector<Case> cases = {
-      {"some avg10=1.23 avg60=0.50 avg300=0.10 total=12345\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n",
-       0.0123},
+      {"some avg10=1.23 avg60=0.50 avg300=0.10 total=12345\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n", 0.0123},
       {"some avg10=0.00 avg60=0.00 avg300=0.00 total=0\n", 0.0},
       {"some avg10=100.00 avg60=99.00 avg300=98.00 total=9\n", 1.0},
       {"some avg10=87.5", 0.875},
