@@ -31,8 +31,11 @@ namespace {
 
 // How long the server may take to accept the connection or the stream.
 constexpr pa_usec_t kAnswerTimeout = 3 * PA_USEC_PER_SEC;
-// What is left to play at close is at most the queue, and silence after the fade.
+// What is left to play at close is at most the queue, when it is not known to end in silence.
 constexpr pa_usec_t kDrainTimeout = 600 * PA_USEC_PER_MSEC;
+// When it is, the stream closes this long after the last sound should have been heard: the play position
+// is extrapolated, and a timing report may move it by a little either way.
+constexpr pa_usec_t kQuietSlack = 3 * PA_USEC_PER_MSEC;
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 // The least queued. 200 ms rides out any stall a desktop under load showed here (the longest seen was 30 ms)
 // and is what the server's own players ask for; a change does not wait behind it.
@@ -431,13 +434,23 @@ void PulseStream::close() {
     change_event_ = nullptr;
     coalesce_timer_ = played_timer_ = nullptr;
     if (stream_) {
-      // What was written (the exit fade, then silence) plays out before the stream goes; nothing more is
-      // written meanwhile, or the drain would never end.
       if (pa_.pa_stream_get_state(stream_) == PA_STREAM_READY && !corked_) {
-        drained_ = false;
-        if (pa_operation* op = pa_.pa_stream_drain(stream_, &PulseStream::on_drained, this)) {
-          wait_locked([this] { return drained_ || failed(); }, kDrainTimeout);
-          pa_.pa_operation_unref(op);
+        std::int64_t playing = 0;
+        const std::int64_t quiet = queued() ? request_.queue->quiet_from() : -1;
+        if (quiet >= 0 && play_position(playing)) {
+          // All that is queued after `quiet` is silence (the exit fade has been rendered): only what comes
+          // before it is waited for, not the up to 400 ms behind it the program would linger for.
+          const std::int64_t left = std::clamp<std::int64_t>(quiet - playing, 0, frames_of_ms(kQueueMs * 2));
+          const auto left_us = static_cast<pa_usec_t>(left) * PA_USEC_PER_SEC / request_.sample_rate;
+          wait_locked([] { return false; }, left_us + kQuietSlack);
+        } else {
+          // What was written plays out before the stream goes; nothing more is written meanwhile, or the
+          // drain would never end.
+          drained_ = false;
+          if (pa_operation* op = pa_.pa_stream_drain(stream_, &PulseStream::on_drained, this)) {
+            wait_locked([this] { return drained_ || failed(); }, kDrainTimeout);
+            pa_.pa_operation_unref(op);
+          }
         }
       }
       pa_.pa_stream_set_write_callback(stream_, nullptr, nullptr);
