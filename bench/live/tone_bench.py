@@ -31,6 +31,7 @@ sys.path.insert(0, str(REPO / "bench"))
 sys.path.insert(0, str(REPO / "bench/live"))
 
 from e2e_session import Session  # noqa: E402
+from raziz_e2e import sinks  # noqa: E402
 from raziz_e2e.sound_server import CHANNELS, RATE, SINK  # noqa: E402
 from recording_holes import first_channel, holes as cuts  # noqa: E402
 
@@ -191,6 +192,10 @@ def measure(run, options, tool):
         time.sleep(0.5)
         x, y = run.desktop.control_point(app.window, app.strip(BAND).tone)
         server = ["--pipewire"] if options.sound == "pipewire" else []
+        if server:
+            # A cycle missed under load keeps the longer one until the machine is calm again.
+            props = sinks.program_stream(run.sound, app)["props"]
+            print("the program's cycle when timed: %s" % props.get("node.latency"), flush=True)
         done = run.work.run([str(tool), str(x), str(y), str(options.rounds), "%s.monitor" % SINK] + server,
                             env=dict(run.desktop.program_env(), **run.sound.program_env()),
                             timeout=60 + 2 * options.rounds)
