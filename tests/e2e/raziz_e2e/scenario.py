@@ -802,6 +802,7 @@ def underrun_reported(run):
     run.recording.wait_ms(500)
     heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound again after the program was held still")
     run.excused[-1] = (stopped - 100, run.recording.ms())
+    not_back = None
     if run.sound.name == "pipewire":
         # A machine that made the graph run without the program gets its longer cycle for ten seconds at
         # the least, and the short one again once the machine is calm and the tone has stopped.
@@ -813,15 +814,22 @@ def underrun_reported(run):
         expect(latency() == "2048/48000", "11 s after a missed cycle, with the tone sounding, the stream asks "
                "for %s, not 2048/48000" % latency())
         app.press(3)
-        if not wait_for(lambda: latency() == "1024/48000", 3, interval=0.25):
+        silent_from = run.recording.ms()
+        if not wait_for(lambda: latency() == "1024/48000", 12, interval=0.25):
+            # Another miss starts the calm again: a stall long enough to cause one, or a machine kept busy,
+            # keeps the longer cycle by design.
             waiting = cpu_waiting_percent()
-            expect(waiting is None or waiting > 10,
-                   "with the tone stopped 11 s after a missed cycle, and threads waiting for a core %s %% of the "
-                   "last 10 s, the stream asks for %s, not 1024/48000" % (waiting, latency()))
+            stalls = [late for at, late in run.stalls() if at >= silent_from - 10000 and late >= QUIET_RUN_STALL_MS]
+            not_back = "12 s after the tone stopped the stream asks for %s, not 1024/48000; threads waited for a " \
+                       "core %s %% of the last 10 s, the machine stalled %s" % (
+                           latency(), waiting, "up to %.1f ms" % max(stalls) if stalls else "not")
+            expect(waiting is None or waiting > 10 or stalls, not_back)
     run.desktop.close_box(app.window)
     app.exited_with(0)
     report, underruns = quiet_report(app)
     expect(underruns >= 1, "held still %.1f s: %s" % (HELD_STILL_S, report))
+    if not_back:
+        raise Unsupported(not_back)
 
 
 # What the program opens, then the recording of all that was heard, last.

@@ -8,6 +8,7 @@ import numpy
 
 from .app import expect, heard
 from .check import check
+from .desktop import Unsupported
 from .listen import Ear
 from .processes import wait_for
 from .sound_server import CHANNELS, FRAME_BYTES, RATE
@@ -229,10 +230,29 @@ def follows_the_sound_settings(run):
 @check("with every band off a while the stream rests on the server, and the next click still sounds",
        needs={"linux"})
 def rests_when_silent(run):
+    from .scenario import QUIET_RUN_STALL_MS
+    wakes = 2
+    disturbed = []
+    # Waking from a rest is no underrun: counting one per wake would hide the real ones among them. On
+    # PipeWire's server a stall of the machine holes whatever plays (see the quiet run): a run it stalled in is
+    # run again, up to three times in all.
+    for _ in range(3):
+        start = run.recording.ms()
+        report, underruns = rest_and_wake(run, wakes)
+        if underruns < wakes:
+            return
+        stalls = [late for at, late in run.stalls() if at >= start and late >= QUIET_RUN_STALL_MS]
+        expect(run.sound.name == "pipewire" and stalls, "woken %d times: %s" % (wakes, report))
+        disturbed.append("%s, the machine stalled %.1f ms" % (report, max(stalls)))
+    raise Unsupported("no undisturbed run in three: " + "; ".join(disturbed))
+
+
+def rest_and_wake(run, wakes):
+    """A fresh program left to rest and woken by a click, `wakes` times; its report at exit, and the number
+    of underruns in it."""
     from .scenario import quiet_report
     app = run.fresh(env={"RAZIZ_AUDIO_REPORT": "1"})
     sound = run.sound
-    wakes = 2
     for _ in range(wakes):
         resting = wait_for(lambda: program_stream(sound, app)["corked"], 4)
         expect(resting, "after seconds with every band off the stream still plays: %s" % program_stream(sound, app))
@@ -243,6 +263,4 @@ def rests_when_silent(run):
         heard(run.ear.silence(), "not silent")
     run.desktop.close_box(app.window)
     app.exited_with(0)
-    # Waking from a rest is no underrun: counting one per wake would hide the real ones among them.
-    report, underruns = quiet_report(app)
-    expect(underruns < wakes, "woken %d times: %s" % (wakes, report))
+    return quiet_report(app)
