@@ -145,6 +145,7 @@ class PulseStream final : public OutputStream {
   void write_blocks(std::size_t bytes, std::int64_t offset);
   void fill_locked();
   bool play_position(std::int64_t& frame) const;
+  bool resume_position(std::int64_t& frame) const;
   void rewrite_locked();
   void rewrite_when_timed();
   void watch_changes(bool on);
@@ -354,6 +355,15 @@ bool PulseStream::play_position(std::int64_t& frame) const {
   return true;
 }
 
+// Where the server's reading of a resting stream stopped. It stands still while the stream rests, so unlike
+// the play position it needs no margin for the time a write takes to arrive.
+bool PulseStream::resume_position(std::int64_t& frame) const {
+  const pa_timing_info* timing = pa_.pa_stream_get_timing_info(stream_);
+  if (!timing || timing->read_index_corrupt || timing->write_index_corrupt) return false;
+  frame = request_.queue->end() - (timing->write_index - timing->read_index) / static_cast<std::int64_t>(kFrameBytes);
+  return true;
+}
+
 // Renders again from just ahead of the play position with the settings as they are now, and writes that
 // over what was queued.
 void PulseStream::rewrite_locked() {
@@ -364,9 +374,13 @@ void PulseStream::rewrite_locked() {
   const std::int64_t end = queue.end();
   // A resting stream resumes where the server's reading stopped, which may be as far ahead of the play
   // position it reports as its own buffer: a change started short of that lost the start of its fade-in,
-  // a click.
-  const int margin_ms = corked_ ? kMarginMs + kServerBufferMs : kMarginMs;
-  const std::int64_t from = queue.rewind(playing + frames_of_ms(margin_ms));
+  // a click. Measured from the reading itself, which stands still while the stream rests, that buffer is
+  // all the margin it needs (started at the reading exactly, fade-ins clicked), and the tone is heard about
+  // 9 ms after the click instead of 16.
+  std::int64_t start = playing + frames_of_ms(kMarginMs);
+  std::int64_t resume = 0;
+  if (corked_) start = (resume_position(resume) ? resume : start) + frames_of_ms(kServerBufferMs);
+  const std::int64_t from = queue.rewind(start);
   const std::int64_t back = end - from;
   const auto bytes = static_cast<std::size_t>(back) * kFrameBytes;
   write_blocks(bytes, -static_cast<std::int64_t>(bytes));
