@@ -378,8 +378,10 @@ void PulseStream::rewrite_locked() {
   // all the margin it needs (started at the reading exactly, fade-ins clicked), and the tone is heard about
   // 9 ms after the click instead of 16.
   std::int64_t start = playing + frames_of_ms(kMarginMs);
-  std::int64_t resume = 0;
-  if (corked_) start = (resume_position(resume) ? resume : start) + frames_of_ms(kServerBufferMs);
+  if (corked_) {
+    resume_position(start);  // without a reading from the server, from ahead of the play position
+    start += frames_of_ms(kServerBufferMs);
+  }
   const std::int64_t from = queue.rewind(start);
   const std::int64_t back = end - from;
   const auto bytes = static_cast<std::size_t>(back) * kFrameBytes;

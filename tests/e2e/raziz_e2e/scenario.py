@@ -716,6 +716,12 @@ def exit_item(run):
 QUIET_RUN_STALL_MS = 15
 
 
+def machine_stalls(run, since):
+    """The stalls of the machine long enough to cost PipeWire's graph a quantum, in ms, seen from `since` (ms of
+    the recording) on."""
+    return [late for at, late in run.stalls() if at >= since and late >= QUIET_RUN_STALL_MS]
+
+
 def quiet_run(run):
     """A fresh program sounding 1000 Hz for five seconds; its report of the sound output at exit, the number
     of underruns in it, and the load average just before the exit."""
@@ -762,7 +768,7 @@ def no_underruns(run):
             return
         if load > 3 * cores:
             raise Unsupported("%s with the load average at %.1f on %d cores" % (report, load, cores))
-        stalls = [late for at, late in run.stalls() if at >= start and late >= QUIET_RUN_STALL_MS]
+        stalls = machine_stalls(run, start)
         expect(stalls, report)
         disturbed.append("%s, the machine stalled %.1f ms" % (report, max(stalls)))
     raise Unsupported("no quiet run in three: " + "; ".join(disturbed))
@@ -819,7 +825,7 @@ def underrun_reported(run):
             # Another miss starts the calm again: a stall long enough to cause one, or a machine kept busy,
             # keeps the longer cycle by design.
             waiting = cpu_waiting_percent()
-            stalls = [late for at, late in run.stalls() if at >= silent_from - 10000 and late >= QUIET_RUN_STALL_MS]
+            stalls = machine_stalls(run, silent_from - 10000)
             not_back = "12 s after the tone stopped the stream asks for %s, not 1024/48000; threads waited for a " \
                        "core %s %% of the last 10 s, the machine stalled %s" % (
                            latency(), waiting, "up to %.1f ms" % max(stalls) if stalls else "not")
