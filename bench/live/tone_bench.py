@@ -10,7 +10,8 @@
             set it); and the program's own figure
             (from a change reaching its audio layer to its first sample playing), from its report at exit;
   cpu       the program's run time (every thread, /proc schedstat) against pacat at its default buffering on
-            the same server over the same seconds: nine bands sounding, and no band sounding.
+            the same server over the same seconds: nine bands sounding, the same while one band's slider is
+            dragged up and down (xdotool, 100 moves a second), and no band sounding.
 
   bench/live/tone_bench.py [--sound pulseaudio|pipewire] [--minutes M] [--rounds N] [--cpu-seconds S]
 
@@ -145,6 +146,19 @@ def cpu_side_by_side(pids, seconds):
     return [100 * (run_ns(p) - b) / 1e9 / elapsed for p, b in zip(pids, before)], by_thread
 
 
+def drag_slider(run, app, band, seconds):
+    """Starts dragging the band's slider between a fifth and four fifths of its height, a sweep a second,
+    in one xdotool process (one per move would cost 100 ms each)."""
+    slider = app.strip(band).slider
+    x, top = run.desktop.control_point(app.window, slider, dy=slider.rect[3] * 0.2)
+    _, bottom = run.desktop.control_point(app.window, slider, dy=slider.rect[3] * 0.8)
+    moves = ["mousemove", str(x), str(bottom), "mousedown", "1"]
+    for i in range(int(seconds * 100)):
+        f = 1 - abs(1 - 2 * (i % 100) / 100)
+        moves += ["mousemove", str(x), str(round(bottom + (top - bottom) * f)), "sleep", "0.01"]
+    return subprocess.Popen(["xdotool"] + moves + ["mouseup", "1"], env=dict(os.environ, **run.desktop.program_env()))
+
+
 def report_line(app):
     said = app.process.log_text()
     lines = [line for line in said.splitlines() if line.startswith("raziz audio:")]
@@ -209,12 +223,16 @@ def measure(run, options, tool):
             app.press(band)
         time.sleep(2)
         nine = cpu_side_by_side([app.process.pid, reference.pid()], options.cpu_seconds)
+        dragging = drag_slider(run, app, BAND, options.cpu_seconds + 1)
+        time.sleep(0.5)
+        drag = cpu_side_by_side([app.process.pid, reference.pid()], options.cpu_seconds)
+        dragging.wait()
         for band in range(9):
             app.press(band)
         time.sleep(2)
         none = cpu_side_by_side([app.process.pid, reference.pid()], options.cpu_seconds)
         print("cpu (%% of one core over %.0f s), raziz against pacat at its default:" % options.cpu_seconds)
-        for what, ((r, p), by_thread) in (("nine bands", nine), ("no band", none)):
+        for what, ((r, p), by_thread) in (("nine bands", nine), ("drag", drag), ("no band", none)):
             print("  %-10s raziz %.3f %%, pacat %.3f %%, ratio %.2f" % (what, r, p, r / p if p else float("nan")))
             print("             raziz by thread: " + ", ".join("%s %.3f %%" % kv for kv in sorted(
                 by_thread.items(), key=lambda kv: -kv[1]) if kv[1] >= 0.005))
