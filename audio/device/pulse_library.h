@@ -18,9 +18,10 @@ struct PulseLibrary {
   X(pa_context_rttime_new) X(pa_context_rttime_restart) X(pa_rtclock_now)                                     \
   X(pa_stream_new_with_proplist) X(pa_stream_unref) X(pa_stream_connect_playback) X(pa_stream_disconnect)     \
   X(pa_stream_get_state) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)                      \
-  X(pa_stream_set_underflow_callback) X(pa_stream_begin_write) X(pa_stream_cancel_write) X(pa_stream_write)   \
+  X(pa_stream_set_underflow_callback) X(pa_stream_set_moved_callback)                        \
+  X(pa_stream_begin_write) X(pa_stream_cancel_write) X(pa_stream_write)   \
   X(pa_stream_writable_size) X(pa_stream_cork) X(pa_stream_get_latency) X(pa_stream_update_timing_info)       \
-  X(pa_stream_get_timing_info) X(pa_stream_drain) X(pa_stream_flush) X(pa_operation_unref)
+  X(pa_stream_get_timing_info) X(pa_stream_drain) X(pa_stream_flush) X(pa_operation_unref) X(pa_timeval_age)
   // clang-format on
   RAZIZ_PULSE_CALLS(RAZIZ_PULSE_CALL)
 #undef RAZIZ_PULSE_CALL

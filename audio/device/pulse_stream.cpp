@@ -55,6 +55,12 @@ constexpr int kRequestMs = kQueueMs - kServerBufferMs;
 // but in a whole end-to-end session on a busy machine a fade once lost its first 22 samples (6.5 ms late).
 // Every millisecond here is one more between a click and its sound.
 constexpr int kMarginMs = 8;
+// A timing report this recent is extrapolated from, rather than asked for again before a rewrite (see
+// rewrite_when_timed): the library asks for one itself every 1.5 s, and in that time a device's clock
+// drifts from the machine's by a fraction of a millisecond, well inside kMarginMs. Asking again before
+// every rewrite made each change half a millisecond later, and asking on every request for data cost a
+// sounding stream 7 % more.
+constexpr pa_usec_t kTimingAge = 1600 * PA_USEC_PER_MSEC;
 // A burst of changes (a slider dragged) makes one rewrite per this long, not one per step.
 constexpr pa_usec_t kCoalesce = 10 * PA_USEC_PER_MSEC;
 // After a rewrite, what it did is made known as it plays, looking this often for this long, rather than
@@ -148,6 +154,7 @@ class PulseStream final : public OutputStream {
   bool resume_position(std::int64_t& frame) const;
   void rewrite_locked();
   void rewrite_when_timed();
+  bool timing_current() const;
   void watch_changes(bool on);
   void cork(bool corked);
 
@@ -168,6 +175,7 @@ class PulseStream final : public OutputStream {
   static void on_coalesced(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user);
   static void on_played_poll(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user);
   static void on_timed(pa_stream*, int, void* user);
+  static void on_moved(pa_stream*, void* user);
 
   StreamRequest request_;
   const PulseLibrary& pa_;
@@ -183,8 +191,9 @@ class PulseStream final : public OutputStream {
   bool on_pipewire_ = false;
   const bool pipewire_first_;
   bool holding_changes_ = false;
-  bool timing_asked_ = false;  // a rewrite waits for the server's answer
-  bool corked_ = false;        // resting: all that was queued is silence
+  bool timing_asked_ = false;    // a rewrite waits for the server's answer
+  bool position_broken_ = true;  // since the last report asked for, the queue ran dry or moved to another output
+  bool corked_ = false;          // resting: all that was queued is silence
   int played_polls_left_ = 0;
   std::int64_t silent_frames_ = 0;  // written straight, the silence at the end of what was
   pa_io_event* change_event_ = nullptr;
@@ -222,6 +231,7 @@ bool PulseStream::connect_locked() {
   pa_.pa_stream_set_state_callback(stream_, &PulseStream::on_stream_state, this);
   pa_.pa_stream_set_write_callback(stream_, &PulseStream::on_writable, this);
   pa_.pa_stream_set_underflow_callback(stream_, &PulseStream::on_underflow, this);
+  pa_.pa_stream_set_moved_callback(stream_, &PulseStream::on_moved, this);
 
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -401,14 +411,19 @@ void PulseStream::rewrite_locked() {
   pa_.pa_context_rttime_restart(context_, played_timer_, pa_.pa_rtclock_now() + kPlayedPoll);
 }
 
-// The play position is extrapolated from the server's last report of its timing, which may be 300 ms old:
-// across an underrun in between (the program held still, the queue ran dry) the extrapolation no longer
-// matched what was played, and a rewrite started from it landed behind what had been heard, a click. So a
-// rewrite first asks for a fresh report, one round trip to the server, and is made when it comes. A fresh
-// position is not enough on its own: the write still takes the server a few milliseconds to splice in,
-// which is what kMarginMs is for.
+// The play position is extrapolated from the server's last report of its timing. Across an underrun since
+// that report (the program held still, the queue ran dry) the extrapolation no longer matched what was
+// played, and a rewrite started from it landed behind what had been heard, a click. So unless the last
+// report is recent and the stream has played on without a break since, a rewrite first
+// asks for a fresh one, a round trip to the server, and is made when it comes. A fresh position is not
+// enough on its own: the write still takes the server a few milliseconds to splice in, which is what
+// kMarginMs is for.
 void PulseStream::rewrite_when_timed() {
   if (timing_asked_) return;
+  if (timing_current()) {
+    rewrite_locked();
+    return;
+  }
   pa_operation* op = pa_.pa_stream_update_timing_info(stream_, &PulseStream::on_timed, this);
   if (!op) {
     rewrite_locked();
@@ -419,9 +434,18 @@ void PulseStream::rewrite_when_timed() {
   pa_.pa_operation_unref(op);
 }
 
-void PulseStream::on_timed(pa_stream*, int, void* user) {
+// Whether the play position may be extrapolated from the last report without asking again.
+bool PulseStream::timing_current() const {
+  if (corked_ || position_broken_) return false;
+  const pa_timing_info* timing = pa_.pa_stream_get_timing_info(stream_);
+  if (!timing || !timing->playing || timing->read_index_corrupt || timing->write_index_corrupt) return false;
+  return pa_.pa_timeval_age(&timing->timestamp) <= kTimingAge;
+}
+
+void PulseStream::on_timed(pa_stream*, int success, void* user) {
   auto* self = static_cast<PulseStream*>(user);
   self->timing_asked_ = false;
+  if (success) self->position_broken_ = false;
   if (self->closing_.load(std::memory_order_acquire) || !self->stream_) return;
   self->rewrite_locked();
   self->cork(false);
@@ -471,6 +495,7 @@ void PulseStream::close() {
       }
       pa_.pa_stream_set_write_callback(stream_, nullptr, nullptr);
       pa_.pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+      pa_.pa_stream_set_moved_callback(stream_, nullptr, nullptr);
       pa_.pa_stream_set_state_callback(stream_, nullptr, nullptr);
       pa_.pa_stream_disconnect(stream_);
     }
@@ -527,8 +552,12 @@ void PulseStream::on_drained(pa_stream*, int, void* user) {
   self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
 }
 
+// On another output the play position runs on another clock, from another latency.
+void PulseStream::on_moved(pa_stream*, void* user) { static_cast<PulseStream*>(user)->position_broken_ = true; }
+
 void PulseStream::on_underflow(pa_stream*, void* user) {
   auto* self = static_cast<PulseStream*>(user);
+  self->position_broken_ = true;
   if (!self->closing_.load(std::memory_order_relaxed)) self->underruns_.fetch_add(1, std::memory_order_relaxed);
 }
 
