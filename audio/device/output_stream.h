@@ -31,8 +31,10 @@ class QueueSource {
   // The frame the next render starts at.
   virtual std::int64_t end() const = 0;
   virtual void render(float* out, int blocks) = 0;
-  // Sets the next render back to the first block boundary at or after `frame`, as far back as the
-  // source still can; returns where the next render starts.
+  // Sets the next render back to the start of the block `frame` is in, as far back as the source still
+  // can, and returns where the next render starts. What is rendered again sounds as before up to `frame`
+  // and with the settings as they are now from there; where the source cannot start a change within that
+  // block, it starts at the next block boundary instead, and so does what is rendered again.
   virtual std::int64_t rewind(std::int64_t frame) = 0;
   // Everything before `frame` has been played: what it did (a channel gone quiet, the exit fade done)
   // can be made known.

@@ -392,7 +392,9 @@ void PulseStream::rewrite_locked() {
     resume_position(start);  // without a reading from the server, from ahead of the play position
     start += frames_of_ms(kServerBufferMs);
   }
+  // Written again from the start of the block the change lands in: up to the change it is what was there.
   const std::int64_t from = queue.rewind(start);
+  const std::int64_t changed = std::clamp(start, from, end);
   const std::int64_t back = end - from;
   const auto bytes = static_cast<std::size_t>(back) * kFrameBytes;
   write_blocks(bytes, -static_cast<std::int64_t>(bytes));
@@ -401,10 +403,10 @@ void PulseStream::rewrite_locked() {
 
   std::int64_t played = playing;
   play_position(played);
-  if (played > from) late_splices_.fetch_add(1, std::memory_order_relaxed);
+  if (played > changed) late_splices_.fetch_add(1, std::memory_order_relaxed);
   if (changed_ns > 0) {
     const std::int64_t heard_ns =
-        steady_now_ns() + (std::max(from, played) - played) * 1000000000 / request_.sample_rate;
+        steady_now_ns() + (std::max(changed, played) - played) * 1000000000 / request_.sample_rate;
     responses_.note(heard_ns - changed_ns);
   }
   played_polls_left_ = kPlayedPolls;

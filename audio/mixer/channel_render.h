@@ -25,6 +25,7 @@ struct ChannelRender {
 struct RenderState {
   bool faded = false;     // closing, and nothing audible is left
   bool quiet = false;     // nothing audible is left: what follows is silence until a setting changes
+  bool closing = false;   // the exit fade, as the block took up its settings
   int channels_seen = 0;  // channels the renderer had state for when the block began
 };
 

@@ -15,31 +15,31 @@ namespace {
 constexpr std::uint64_t kNoBlock = ~std::uint64_t{0};
 }
 
-RenderHistory::~RenderHistory() {
+RenderHistory::~RenderHistory() { release(); }
+
+void RenderHistory::release() {
   std::free(renders_);
+  std::free(settled_);
   std::free(states_);
   std::free(block_of_);
+  renders_ = settled_ = nullptr;
+  states_ = nullptr;
+  block_of_ = nullptr;
+  channels_ = blocks_ = 0;
 }
 
 bool RenderHistory::reserve(int channels, int blocks) {
-  std::free(renders_);
-  std::free(states_);
-  std::free(block_of_);
-  channels_ = blocks_ = 0;
+  release();
   const auto cells = static_cast<std::size_t>(channels) * static_cast<std::size_t>(blocks);
   renders_ = static_cast<ChannelRender*>(std::malloc(cells * sizeof(ChannelRender)));
+  settled_ = static_cast<ChannelRender*>(std::malloc(cells * sizeof(ChannelRender)));
   states_ = static_cast<RenderState*>(std::malloc(static_cast<std::size_t>(blocks) * sizeof(RenderState)));
   block_of_ = static_cast<std::uint64_t*>(std::malloc(static_cast<std::size_t>(blocks) * sizeof(std::uint64_t)));
-  if (!renders_ || !states_ || !block_of_ || channels < 1 || blocks < 1) {
-    std::free(renders_);
-    std::free(states_);
-    std::free(block_of_);
-    renders_ = nullptr;
-    states_ = nullptr;
-    block_of_ = nullptr;
+  if (!renders_ || !settled_ || !states_ || !block_of_ || channels < 1 || blocks < 1) {
+    release();
     return false;
   }
-  for (std::size_t i = 0; i < cells; ++i) renders_[i] = ChannelRender{};
+  for (std::size_t i = 0; i < cells; ++i) renders_[i] = settled_[i] = ChannelRender{};
   for (int b = 0; b < blocks; ++b) {
     states_[b] = RenderState{};
     block_of_[b] = kNoBlock;
@@ -59,12 +59,26 @@ void RenderHistory::save(std::uint64_t block, const RenderState& state, const st
   for (int c = 0; c < kept.channels_seen; ++c) renders_[c * blocks_ + s] = channels[c]->render;
 }
 
+void RenderHistory::save_settled(std::uint64_t block, const std::unique_ptr<Channel>* channels) {
+  const int s = slot(block);
+  for (int c = 0; c < states_[s].channels_seen; ++c) settled_[c * blocks_ + s] = channels[c]->render;
+}
+
 void RenderHistory::restore(std::uint64_t block, RenderState& state, const std::unique_ptr<Channel>* channels,
                             int used) const {
-  const int s = slot(block);
+  put_back(renders_, slot(block), state, channels, used);
+}
+
+void RenderHistory::restore_settled(std::uint64_t block, RenderState& state, const std::unique_ptr<Channel>* channels,
+                                    int used) const {
+  put_back(settled_, slot(block), state, channels, used);
+}
+
+void RenderHistory::put_back(const ChannelRender* renders, int s, RenderState& state,
+                             const std::unique_ptr<Channel>* channels, int used) const {
   state = states_[s];
   for (int c = 0; c < used && c < channels_; ++c)
-    channels[c]->render = c < state.channels_seen ? renders_[c * blocks_ + s] : ChannelRender{};
+    channels[c]->render = c < state.channels_seen ? renders[c * blocks_ + s] : ChannelRender{};
 }
 
 bool RenderHistory::holds(std::uint64_t block) const { return blocks_ > 0 && block_of_[slot(block)] == block; }

@@ -12,9 +12,20 @@ std::int64_t RenderQueue::end() const { return static_cast<std::int64_t>(next_bl
 
 void RenderQueue::render(float* out, int blocks) {
   for (int b = 0; b < blocks; ++b) {
-    const int used = system_.channels_used.load(std::memory_order_acquire);
-    system_.history.save(next_block_, system_.state, system_.channels.data(), used);
-    render_queued_block(system_, out);
+    if (change_at_ > 0) {
+      // The block's history stays as it was: it is still how the block began and how it sounds up to here.
+      play_queued_block_changed_at(system_, out, change_at_);
+      changed_block_ = next_block_;
+      changed_at_ = change_at_;
+      change_at_ = 0;
+    } else {
+      const int used = system_.channels_used.load(std::memory_order_acquire);
+      system_.history.save(next_block_, system_.state, system_.channels.data(), used);
+      settle_queued_block(system_);
+      system_.history.save_settled(next_block_, system_.channels.data());
+      play_queued_block(system_, out);
+      if (next_block_ == changed_block_) changed_block_ = kNoBlock;
+    }
     ++next_block_;
     if (!system_.state.quiet) quiet_block_ = 0;
     else if (quiet_block_ == 0) quiet_block_ = next_block_;
@@ -25,13 +36,23 @@ void RenderQueue::render(float* out, int blocks) {
 
 std::int64_t RenderQueue::rewind(std::int64_t frame) {
   const std::int64_t from = std::max<std::int64_t>(frame, 0);
-  std::uint64_t block = first_block_ + static_cast<std::uint64_t>((from + kBlockFrames - 1) / kBlockFrames);
+  std::uint64_t block = first_block_ + static_cast<std::uint64_t>(from / kBlockFrames);
+  int offset = static_cast<int>(from % kBlockFrames);
+  // A block that already took a change within it sounds as it was settled only up to that change: a later
+  // point in it waits for the next block.
+  if (offset > changed_at_ && block == changed_block_) {
+    ++block;
+    offset = 0;
+  }
   const auto kept = static_cast<std::uint64_t>(system_.history.capacity());
   const std::uint64_t oldest = std::max(first_block_, furthest_ > kept ? furthest_ - kept : 0);
+  if (block < oldest || block >= next_block_) offset = 0;
   block = std::clamp(block, oldest, next_block_);
   if (block < next_block_ && system_.history.holds(block)) {
     const int used = system_.channels_used.load(std::memory_order_acquire);
-    system_.history.restore(block, system_.state, system_.channels.data(), used);
+    if (offset > 0) system_.history.restore_settled(block, system_.state, system_.channels.data(), used);
+    else system_.history.restore(block, system_.state, system_.channels.data(), used);
+    change_at_ = offset;
     next_block_ = block;
     // The silence may have begun earlier; from here is enough to know what follows is silent.
     quiet_block_ = system_.state.quiet ? block : 0;

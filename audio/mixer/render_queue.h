@@ -29,6 +29,10 @@ class RenderQueue final : public device::QueueSource {
   std::uint64_t next_block_ = 0;   // the block the next render makes
   std::uint64_t quiet_block_ = 0;  // the first block of the silence rendered last, 0: none
   std::uint64_t furthest_ = 0;     // one past the last block ever rendered: history holds the blocks before it
+  int change_at_ = 0;              // the next render takes up the settings this far into its first block
+  static constexpr std::uint64_t kNoBlock = ~std::uint64_t{0};
+  std::uint64_t changed_block_ = kNoBlock;  // the last block rendered with a change within it,
+  int changed_at_ = 0;                      // and where in it
 };
 
 }  // namespace raziz::mixer

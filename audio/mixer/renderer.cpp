@@ -1,5 +1,6 @@
 // The block renderer. It runs on the device's thread in real time: it reads shared settings once
-// per block, and it never locks, allocates, logs or waits.
+// per block (and once more within a queued block a change is spliced into), and it never locks,
+// allocates, logs or waits.
 #include <algorithm>
 
 #include "audio/mixer/system_state.h"
@@ -50,12 +51,12 @@ void adopt_new_play(const System& system, Channel& channel, ChannelRender& r) {
 }
 
 // A start or unpause waits one block, so settings the caller makes right after it (a mute, a
-// volume) are in place before the first sample sounds.
-void hold_new_start(const Channel& channel, ChannelRender& r) {
+// volume) are in place before the first sample sounds. It counts whole blocks: within one it waits.
+void hold_new_start(const Channel& channel, ChannelRender& r, bool block_start) {
   if (channel.paused.load(std::memory_order_relaxed)) {
     r.running = false;
     r.hold = 1;
-  } else if (!r.running) {
+  } else if (!r.running && block_start) {
     if (r.hold > 0) --r.hold;
     else r.running = true;
   }
@@ -90,8 +91,8 @@ double phase_increment(const ChannelRender& r) {
   return fading_to_sound ? r.next.increment : r.voice.increment;
 }
 
-// The voice (cross-faded when a fade runs) at its gain, added to the mix.
-void synthesize_into_mix(System& system, const ChannelRender& r, double increment, int frames) {
+// The voice (cross-faded when a fade runs) at its gain, added to the mix from frame `at`.
+void synthesize_into_mix(System& system, const ChannelRender& r, double increment, int at, int frames) {
   double* a = system.scratch_a.data();
   render_voice(r.voice, r.phase, increment, frames, a);
   if (!r.fade.arrived()) {
@@ -99,7 +100,7 @@ void synthesize_into_mix(System& system, const ChannelRender& r, double incremen
     render_voice(r.next, r.phase, increment, frames, b);
     r.fade.blend(a, b, frames);
   }
-  r.gain.scale_add(a, system.mix.data(), frames);
+  r.gain.scale_add(a, system.mix.data() + at, frames);
 }
 
 // Moves phase, gain and cross-fade on by the block; a finished cross-fade makes next the voice.
@@ -116,13 +117,13 @@ void advance(ChannelRender& r, double increment, int frames) {
   r.phase = wrap_phase(r.phase + frames * increment);
 }
 
-// Renders one channel's block and adds it to the mix. Returns true while the channel is audible or
-// still ramping.
-bool render_channel(System& system, Channel& channel, int frames, bool closing, bool publish) {
+// Takes up the channel's settings as they are now. At a block's start all of them; within a block (where a
+// queue splices in a change at the frame it was asked for) a new play waits for the next block.
+void settle_channel(System& system, Channel& channel, bool closing, bool publish, bool block_start) {
   ChannelRender& r = channel.render;
-  adopt_new_play(system, channel, r);
-  if (!r.dsp) return false;
-  hold_new_start(channel, r);
+  if (block_start) adopt_new_play(system, channel, r);
+  if (!r.dsp) return;
+  hold_new_start(channel, r, block_start);
   const bool stopping = r.dsp->stopping.load(std::memory_order_relaxed);
   aim_gain(channel, r, stopping, closing);
 
@@ -131,32 +132,61 @@ bool render_channel(System& system, Channel& channel, int frames, bool closing, 
     // Released and faded out: the channel is free for another play.
     r.dsp = nullptr;
     if (publish) channel.idle.store(true, std::memory_order_release);
-    return false;
+    return;
   }
   take_voice_settings(r, silent);
+}
+
+// Sounds the channel's settled state for `frames`, added to the mix from frame `at`. Returns true while the
+// channel is audible or still ramping.
+bool play_channel(System& system, ChannelRender& r, int at, int frames) {
+  if (!r.dsp) return false;
+  const bool silent = r.gain.resting_at_zero();
   if (!r.running && silent) return false;  // paused: the oscillator stands still
 
   const double increment = phase_increment(r);
-  if (!silent) synthesize_into_mix(system, r, increment, frames);
+  if (!silent) synthesize_into_mix(system, r, increment, at, frames);
   advance(r, increment, frames);
   return !r.gain.resting_at_zero();
 }
 
-void render_block(System& system, float* out, int frames, bool publish) {
+void settle_all(System& system, bool publish, bool block_start) {
   const bool closing = system.closing.load(std::memory_order_acquire);
-  double* mix = system.mix.data();
-  std::fill(mix, mix + frames, 0.0);
+  system.state.closing = closing;
+  const int used = system.channels_used.load(std::memory_order_acquire);
+  for (int c = 0; c < used; ++c) settle_channel(system, *system.channels[c], closing, publish, block_start);
+}
+
+bool play_all(System& system, int at, int frames) {
   bool audible = false;
   const int used = system.channels_used.load(std::memory_order_acquire);
-  for (int c = 0; c < used; ++c) audible |= render_channel(system, *system.channels[c], frames, closing, publish);
+  for (int c = 0; c < used; ++c) audible |= play_channel(system, system.channels[c]->render, at, frames);
+  return audible;
+}
+
+void clear_mix(System& system, int frames) {
+  double* mix = system.mix.data();
+  std::fill(mix, mix + frames, 0.0);
+}
+
+// The mix, as the device takes it, and what the block leaves behind: `audible` is whether anything still
+// sounds at its end.
+void finish_block(System& system, float* out, int frames, bool audible, bool publish) {
+  const double* mix = system.mix.data();
   for (int i = 0; i < frames; ++i) {
     const double v = std::clamp(mix[i], -1.0, 1.0);
     out[2 * i] = out[2 * i + 1] = static_cast<float>(v);
   }
   system.state.quiet = !audible;
-  system.state.faded = closing && !audible;
+  system.state.faded = system.state.closing && !audible;
   if (publish && system.state.faded) system.faded.store(true, std::memory_order_release);
   system.blocks.fetch_add(1, std::memory_order_release);
+}
+
+void render_block(System& system, float* out, int frames, bool publish) {
+  settle_all(system, publish, true);
+  clear_mix(system, frames);
+  finish_block(system, out, frames, play_all(system, 0, frames), publish);
 }
 
 }  // namespace
@@ -171,9 +201,20 @@ void render(System& system, float* out, int frames) {
   }
 }
 
-void render_queued_block(System& system, float* out) {
+void settle_queued_block(System& system) { settle_all(system, false, true); }
+
+void play_queued_block(System& system, float* out) {
   FlushDenormals ftz;
-  render_block(system, out, kBlockFrames, false);
+  clear_mix(system, kBlockFrames);
+  finish_block(system, out, kBlockFrames, play_all(system, 0, kBlockFrames), false);
+}
+
+void play_queued_block_changed_at(System& system, float* out, int offset) {
+  FlushDenormals ftz;
+  clear_mix(system, kBlockFrames);
+  play_all(system, 0, offset);
+  settle_all(system, false, false);
+  finish_block(system, out, kBlockFrames, play_all(system, offset, kBlockFrames - offset), false);
 }
 
 }  // namespace raziz::mixer

@@ -92,9 +92,15 @@ struct System {
 
 // The block renderer: mixes every channel into out (interleaved stereo, frames of them).
 void render(System& system, float* out, int frames);
-// One block of kBlockFrames for a queue that may render it again: what it finds (a channel gone idle, the
-// exit fade done) is kept in the render state and published only once the block has been played.
-void render_queued_block(System& system, float* out);
+// One block of kBlockFrames for a queue that may render it again, in two steps so the queue can keep the
+// state between them: the block takes up the settings as they are now, then sounds. What it finds (a
+// channel gone idle, the exit fade done) is kept in the render state and published only once the block has
+// been played.
+void settle_queued_block(System& system);
+void play_queued_block(System& system, float* out);
+// A block put back as it was once settled: it sounds as it did for `offset` frames, then takes up the
+// settings as they are now, so a change starts at the frame it was asked for rather than a block later.
+void play_queued_block_changed_at(System& system, float* out, int offset);
 
 // A setting the renderer reads has changed: a stream holding a deep queue renders it again.
 void notify_change(System& system);

@@ -3,6 +3,8 @@
 // everything before it alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -43,6 +45,12 @@ struct QueuedTone {
   std::vector<float> render(int blocks) {
     std::vector<float> out(static_cast<std::size_t>(2 * kBlockFrames * blocks));
     queue->render(out.data(), blocks);
+    return out;
+  }
+  // Straight, not through the queue: blocks of kBlockFrames and a shorter last one.
+  std::vector<float> render_frames(int frames) {
+    std::vector<float> out(static_cast<std::size_t>(2 * frames));
+    mixer::render(*system, out.data(), frames);
     return out;
   }
 };
@@ -89,12 +97,46 @@ TEST(QueueRewrite, AChangeRewrittenAtABlockSoundsAsIfMadeThere) {
   }
 }
 
+TEST(QueueRewrite, AChangeRewrittenWithinABlockSoundsAsIfMadeAtThatFrame) {
+  constexpr int kAt = 17, kAfter = 13, kInto = 23;
+  constexpr std::size_t kPrefix = static_cast<std::size_t>(2 * kBlockFrames * kAt);
+  for (const Change& change : kChanges) {
+    SCOPED_TRACE(change.name);
+    QueuedTone rewritten;
+    const std::vector<float> first = rewritten.render(kAt + kAfter);
+    ASSERT_EQ(rewritten.queue->rewind(kAt * kBlockFrames + kInto), kAt * kBlockFrames);
+    change.make(rewritten);
+    const std::vector<float> again = rewritten.render(kAfter);
+
+    // On the same grid of blocks, with the change made kInto frames into block kAt.
+    QueuedTone straight;
+    std::vector<float> expected = straight.render_frames(kAt * kBlockFrames + kInto);
+    change.make(straight);
+    expected = joined(expected, straight.render_frames(kBlockFrames - kInto));
+    expected = joined(expected, straight.render_frames((kAfter - 1) * kBlockFrames));
+
+    const std::vector<float> heard = joined(std::vector<float>(first.begin(), first.begin() + kPrefix), again);
+    EXPECT_EQ(heard, expected);
+    // With nothing changed it is the same sound, but for the last bit: the sine starts afresh from its exact
+    // phase at the change, where the first render had turned on from the block's start.
+    float most = 0.0f;
+    for (std::size_t i = 0; i < again.size(); ++i) most = std::max(most, std::abs(again[i] - first[kPrefix + i]));
+    if (std::string(change.name) == "nothing") EXPECT_LE(most, 1e-6f);
+    else EXPECT_GT(most, 1e-3f);
+  }
+}
+
 TEST(QueueRewrite, RewindStopsAtWhatIsStillHeldAndAtTheEnd) {
   QueuedTone tone;
   tone.render(100);
   EXPECT_EQ(tone.queue->rewind(1000000), 100 * kBlockFrames);
-  // A point inside a block rewinds to the next block boundary: the block it is in was partly heard.
-  EXPECT_EQ(tone.queue->rewind(95 * kBlockFrames + 1), 96 * kBlockFrames);
+  // A point inside a block rewinds to the block's start, to sound as before up to that point.
+  EXPECT_EQ(tone.queue->rewind(95 * kBlockFrames + 10), 95 * kBlockFrames);
+  tone.render(5);
+  // Block 95 now sounds as it was settled only for its first 10 frames: a later point in it waits for the
+  // next block, an earlier one does not.
+  EXPECT_EQ(tone.queue->rewind(95 * kBlockFrames + 20), 96 * kBlockFrames);
+  EXPECT_EQ(tone.queue->rewind(95 * kBlockFrames + 5), 95 * kBlockFrames);
   // The blocks rendered again overwrite nothing older than the first of them.
   EXPECT_EQ(tone.queue->rewind(0), (100 - kHeldBlocks) * kBlockFrames);
 }
