@@ -416,10 +416,9 @@ void PulseStream::rewrite_locked() {
 // The play position is extrapolated from the server's last report of its timing. Across an underrun since
 // that report (the program held still, the queue ran dry) the extrapolation no longer matched what was
 // played, and a rewrite started from it landed behind what had been heard, a click. So unless the last
-// report is recent and the stream has played on without a break since, a rewrite first
-// asks for a fresh one, a round trip to the server, and is made when it comes. A fresh position is not
-// enough on its own: the write still takes the server a few milliseconds to splice in, which is what
-// kMarginMs is for.
+// report is recent and the stream has played on without a break since, a rewrite first asks for a fresh
+// one, a round trip to the server, and is made when it comes. A fresh position is not enough on its own:
+// the write still takes the server a few milliseconds to splice in, which is what kMarginMs is for.
 void PulseStream::rewrite_when_timed() {
   if (timing_asked_) return;
   if (timing_current()) {
