@@ -267,6 +267,13 @@ bool PulseStream::connect_locked() {
   if (!queued())
     attr.tlength = on_pipewire_ ? static_cast<std::uint32_t>(-1)
                                 : static_cast<std::uint32_t>(static_cast<std::size_t>(buffer_frames_) * kFrameBytes);
+  if (queued()) {
+    // The server asks for the first fill while the stream connects, and the queue's frames count from it:
+    // counted from a later point, the first rewrite could not reach back into it, and the first change after
+    // start-up was heard 200 ms late, behind that fill.
+    request_.queue->begin();
+    request_.changes->take();
+  }
   if (pa_.pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
   const bool answered = wait_locked([this] {
     const pa_stream_state_t s = pa_.pa_stream_get_state(stream_);
@@ -285,10 +292,8 @@ bool PulseStream::learn_server_locked() {
   return known && !failed();
 }
 
-// Fills the queue while the stream is still corked, then lets it play and starts listening for changes.
+// Tops up the queue while the stream is still corked, then lets it play and starts listening for changes.
 bool PulseStream::start_queue_locked() {
-  request_.queue->begin();
-  request_.changes->take();
   fill_locked();
   if (request_.changes->fd() >= 0) {
     change_event_ =

@@ -52,6 +52,18 @@ class Ear:
         r = self.ask("ending", "--from", max(0, from_ms))
         return None if r.returncode == 0 else (r.stdout + r.stderr).strip() or "the tone stopped dead"
 
+    def first_sound_ms(self, from_ms, dbfs=-60):
+        """When the recording first rises above dbfs on its first channel at or after from_ms, in ms; -1 when it
+        has not yet."""
+        frame = 4 * CHANNELS
+        start = from_ms * RATE // 1000
+        with open(self.recording.path, "rb") as f:
+            f.seek(start * frame)
+            data = numpy.frombuffer(f.read(), "<f4")
+        first = numpy.abs(data[:len(data) // CHANNELS * CHANNELS][0::CHANNELS])
+        loud = numpy.nonzero(first > 10 ** (dbfs / 20))[0]
+        return -1 if len(loud) == 0 else (start + int(loud[0])) * 1000 // RATE
+
     def last_sound_ms(self, tail_seconds=20, dbfs=-60):
         """When the recording last rises above dbfs on its first channel, in ms; -1 when it never does."""
         frame = 4 * CHANNELS

@@ -711,6 +711,30 @@ def exit_item(run):
     fades_out(run, mark)
 
 
+@check("a band switched on as soon as the window shows sounds as soon as one switched on later")
+def first_change_at_once(run):
+    # Both delays carry the press's own (xdotool) and the recorder's; what the program adds to the first is
+    # what is left between them. A queue filled before it was counted once held the first back 200 ms.
+    app = run.fresh()
+    delays = []
+    for _ in range(2):
+        mark = run.recording.ms()
+        app.press(3)
+        heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound")
+        delays.append(run.ear.first_sound_ms(mark) - mark)
+        app.press(3)
+        heard(run.ear.silence(), "1000 Hz went on sounding")
+    first, later = delays
+    run.figures["a band switched on at once, and later (from the press, xdotool and recorder included)"] = (
+        "%d ms, %d ms" % (first, later))
+    expect(first <= later + FIRST_CHANGE_SLACK_MS,
+           "the band switched on at once sounded %d ms after the press, one switched on later %d ms" % (first, later))
+
+
+# The press's own time and the recorder's hand-over (up to 50 ms a fragment) vary from press to press.
+FIRST_CHANGE_SLACK_MS = 100
+
+
 # On PipeWire's server, a real-time thread held this long past its wake-up means the server's own thread may
 # have been held as long: a quantum or two gone, through no fault of the program's.
 QUIET_RUN_STALL_MS = 15
