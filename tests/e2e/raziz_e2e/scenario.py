@@ -711,10 +711,12 @@ def exit_item(run):
     fades_out(run, mark)
 
 
-@check("a band switched on as soon as the window shows sounds as soon as one switched on later")
+@check("a band switched on as soon as the window shows sounds as soon as one switched on later",
+       needs={"linux"})
 def first_change_at_once(run):
     # Both delays carry the press's own (xdotool) and the recorder's; what the program adds to the first is
     # what is left between them. A queue filled before it was counted once held the first back 200 ms.
+    # Under wine the first is up to 160 ms late now and then, as its own audio bridge starts: not judged there.
     app = run.fresh()
     delays = []
     for _ in range(2):
