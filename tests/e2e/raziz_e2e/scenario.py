@@ -716,7 +716,8 @@ def exit_item(run):
 def first_change_at_once(run):
     # Both delays carry the press's own (xdotool) and the recorder's; what the program adds to the first is
     # what is left between them. A queue filled before it was counted once held the first back 200 ms.
-    # Under wine the first is up to 160 ms late now and then, as its own audio bridge starts: not judged there.
+    # Under wine the first was once 160 ms late against 35 for the later one, for reasons not yet known: not
+    # judged there.
     app = run.fresh()
     delays = []
     for _ in range(2):
