@@ -55,24 +55,22 @@ class Ear:
     def first_sound_ms(self, from_ms, dbfs=-60):
         """When the recording first rises above dbfs on its first channel at or after from_ms, in ms; -1 when it
         has not yet."""
-        frame = 4 * CHANNELS
-        start = from_ms * RATE // 1000
-        with open(self.recording.path, "rb") as f:
-            f.seek(start * frame)
-            data = numpy.frombuffer(f.read(), "<f4")
-        first = numpy.abs(data[:len(data) // CHANNELS * CHANNELS][0::CHANNELS])
-        loud = numpy.nonzero(first > 10 ** (dbfs / 20))[0]
+        start, loud = self.loud_frames(lambda frames: from_ms * RATE // 1000, dbfs)
         return -1 if len(loud) == 0 else (start + int(loud[0])) * 1000 // RATE
 
     def last_sound_ms(self, tail_seconds=20, dbfs=-60):
         """When the recording last rises above dbfs on its first channel, in ms; -1 when it never does."""
+        start, loud = self.loud_frames(lambda frames: max(0, frames - tail_seconds * RATE), dbfs)
+        return -1 if len(loud) == 0 else (start + int(loud[-1])) * 1000 // RATE
+
+    def loud_frames(self, first_frame, dbfs):
+        """The whole frames recorded from first_frame(frames recorded) on: that frame, and the offsets from it
+        of those whose first channel is above dbfs. The recorder may be mid-write: a part frame is left out."""
         frame = 4 * CHANNELS
         with open(self.recording.path, "rb") as f:
             f.seek(0, 2)
             frames = f.tell() // frame
-            start = max(0, frames - tail_seconds * RATE)
+            start = min(first_frame(frames), frames)
             f.seek(start * frame)
             data = numpy.frombuffer(f.read((frames - start) * frame), "<f4")
-        first = numpy.abs(data[0::CHANNELS])
-        loud = numpy.nonzero(first > 10 ** (dbfs / 20))[0]
-        return -1 if len(loud) == 0 else (start + int(loud[-1])) * 1000 // RATE
+        return start, numpy.nonzero(numpy.abs(data[0::CHANNELS]) > 10 ** (dbfs / 20))[0]
