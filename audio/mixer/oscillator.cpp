@@ -18,33 +18,56 @@ double wrap_phase(double phase) {
   return r < 1.0 ? r : 0.0;
 }
 
-RAZIZ_VECTOR_CLONES void render_sine(double phase, double increment, int frames, double* out) {
-  // Four rotating phasors, one for each of four consecutive samples, each turned by four samples'
-  // angle per step: four multiplications a sample with independent chains, which vectorise. Every
-  // block starts afresh from the exact phase, so rounding cannot build up beyond a block (~1e-14).
-  constexpr double two_pi = 2.0 * std::numbers::pi;
-  const double step = two_pi * increment;
-  const double c1 = std::cos(step), s1 = std::sin(step);
-  const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * s1 * c1;
-  const double c4 = c2 * c2 - s2 * s2, s4 = 2.0 * s2 * c2;
-  const double start = two_pi * wrap_phase(phase);
-  double re[4], im[4];
-  re[0] = std::cos(start);
-  im[0] = std::sin(start);
-  for (int k = 1; k < 4; ++k) {
-    re[k] = re[k - 1] * c1 - im[k - 1] * s1;
-    im[k] = re[k - 1] * s1 + im[k - 1] * c1;
+namespace {
+
+// Four doubles the compiler keeps in one vector register (two on plain SSE2).
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+
+// By reference: a vector passed by value would cross calls differently in the AVX and plain builds.
+void load(Lanes& v, const double* in) { __builtin_memcpy(&v, in, sizeof v); }
+void store(double* out, const Lanes& v) { __builtin_memcpy(out, &v, sizeof v); }
+
+}  // namespace
+
+void SineTurn::aim(double to) {
+  if (to == increment) return;
+  // From the exact angles, not by multiplying out the turn by one sample.
+  const double step = 2.0 * std::numbers::pi * to;
+  increment = to;
+  for (int k = 0; k < 8; ++k) {
+    cos_k[k] = std::cos(k * step);
+    sin_k[k] = std::sin(k * step);
   }
+  c8 = std::cos(8.0 * step);
+  s8 = std::sin(8.0 * step);
+}
+
+RAZIZ_VECTOR_CLONES void render_sine(double phase, const SineTurn& turn, int frames, double* out) {
+  // Eight rotating phasors, one for each of eight consecutive samples, each turned by eight samples'
+  // angle per step: two independent chains of four lanes, so the loop runs at the multipliers' rate
+  // rather than waiting on one chain. Every block starts afresh from the exact phase, so rounding
+  // cannot build up beyond a block (~1e-14).
+  const double start = 2.0 * std::numbers::pi * wrap_phase(phase);
+  const double c0 = std::cos(start), s0 = std::sin(start);
+  Lanes cos_a, sin_a, cos_b, sin_b;
+  load(cos_a, turn.cos_k);
+  load(sin_a, turn.sin_k);
+  load(cos_b, turn.cos_k + 4);
+  load(sin_b, turn.sin_k + 4);
+  Lanes re_a = c0 * cos_a - s0 * sin_a, im_a = s0 * cos_a + c0 * sin_a;
+  Lanes re_b = c0 * cos_b - s0 * sin_b, im_b = s0 * cos_b + c0 * sin_b;
+  const double c8 = turn.c8, s8 = turn.s8;
   int i = 0;
-  for (; i + 4 <= frames; i += 4) {
-    for (int k = 0; k < 4; ++k) {
-      out[i + k] = im[k];
-      const double r = re[k] * c4 - im[k] * s4;
-      im[k] = re[k] * s4 + im[k] * c4;
-      re[k] = r;
-    }
+  for (; i + 8 <= frames; i += 8) {
+    store(out + i, im_a);
+    store(out + i + 4, im_b);
+    const Lanes ra = re_a * c8 - im_a * s8, rb = re_b * c8 - im_b * s8;
+    im_a = re_a * s8 + im_a * c8;
+    im_b = re_b * s8 + im_b * c8;
+    re_a = ra;
+    re_b = rb;
   }
-  for (int k = 0; i < frames; ++i, ++k) out[i] = im[k];
+  for (int k = 0; i < frames; ++i, ++k) out[i] = k < 4 ? im_a[k] : im_b[k - 4];
 }
 
 RAZIZ_VECTOR_CLONES void render_table(const WaveTable& table, double phase, double increment, int frames, double* out) {
@@ -64,9 +87,12 @@ RAZIZ_VECTOR_CLONES void render_table(const WaveTable& table, double phase, doub
   }
 }
 
-void render_voice(const Voice& voice, double phase, double increment, int frames, double* out) {
+void render_voice(const Voice& voice, double phase, double increment, SineTurn& turn, int frames, double* out) {
   switch (voice.kind) {
-    case VoiceKind::sine: render_sine(phase, increment, frames, out); return;
+    case VoiceKind::sine:
+      turn.aim(increment);
+      render_sine(phase, turn, frames, out);
+      return;
     case VoiceKind::table: render_table(*voice.table, phase, increment, frames, out); return;
     case VoiceKind::silent: break;
   }

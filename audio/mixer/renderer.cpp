@@ -92,12 +92,12 @@ double phase_increment(const ChannelRender& r) {
 }
 
 // The voice (cross-faded when a fade runs) at its gain, added to the mix from frame `at`.
-void synthesize_into_mix(System& system, const ChannelRender& r, double increment, int at, int frames) {
+void synthesize_into_mix(System& system, const ChannelRender& r, double increment, SineTurn& turn, int at, int frames) {
   double* a = system.scratch_a.data();
-  render_voice(r.voice, r.phase, increment, frames, a);
+  render_voice(r.voice, r.phase, increment, turn, frames, a);
   if (!r.fade.arrived()) {
     double* b = system.scratch_b.data();
-    render_voice(r.next, r.phase, increment, frames, b);
+    render_voice(r.next, r.phase, increment, turn, frames, b);
     r.fade.blend(a, b, frames);
   }
   r.gain.scale_add(a, system.mix.data() + at, frames);
@@ -139,13 +139,14 @@ void settle_channel(System& system, Channel& channel, bool closing, bool publish
 
 // Sounds the channel's settled state for `frames`, added to the mix from frame `at`. Returns true while the
 // channel is audible or still ramping.
-bool play_channel(System& system, ChannelRender& r, int at, int frames) {
+bool play_channel(System& system, Channel& channel, int at, int frames) {
+  ChannelRender& r = channel.render;
   if (!r.dsp) return false;
   const bool silent = r.gain.resting_at_zero();
   if (!r.running && silent) return false;  // paused: the oscillator stands still
 
   const double increment = phase_increment(r);
-  if (!silent) synthesize_into_mix(system, r, increment, at, frames);
+  if (!silent) synthesize_into_mix(system, r, increment, channel.sine_turn, at, frames);
   advance(r, increment, frames);
   return !r.gain.resting_at_zero();
 }
@@ -160,7 +161,7 @@ void settle_all(System& system, bool publish, bool block_start) {
 bool play_all(System& system, int at, int frames) {
   bool audible = false;
   const int used = system.channels_used.load(std::memory_order_acquire);
-  for (int c = 0; c < used; ++c) audible |= play_channel(system, system.channels[c]->render, at, frames);
+  for (int c = 0; c < used; ++c) audible |= play_channel(system, *system.channels[c], at, frames);
   return audible;
 }
 

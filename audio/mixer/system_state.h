@@ -49,6 +49,7 @@ struct Channel {
   std::atomic<bool> idle{true};  // the renderer has nothing left to play here
   // render
   ChannelRender render;
+  SineTurn sine_turn;  // follows the increment played; not part of the render state, as it follows from it
 };
 
 class RenderQueue;
