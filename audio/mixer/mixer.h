@@ -51,9 +51,10 @@ inline constexpr float WAVE_SQUARE = 1.0f;
 inline constexpr float WAVE_TRIANGLE = 4.0f;
 
 inline constexpr int kDefaultSampleRate = 48000;
-// Settings are read once per block, and a queue is rendered again from a block's start: the shorter the
-// block, the nearer to the play position a change can land (64 frames is 1.3 ms at 48 kHz).
-inline constexpr int kBlockFrames = 64;
+// Settings are read once per block. A queue splices a change in at the frame it was asked for, so the
+// block's length costs no response there; each block has a fixed cost (its starting phase, the state kept
+// to render it again), which 128 frames (2.7 ms at 48 kHz) halves against 64.
+inline constexpr int kBlockFrames = 128;
 
 Result System_Create(System** system);
 // Before System_Init: the mixing rate (8000..384000 Hz; 48000 unless set). A device is asked for
