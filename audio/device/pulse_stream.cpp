@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "audio/device/change_signal.h"
+#include "audio/device/cpu_pressure.h"
 #include "audio/device/output_stream.h"
 #include "audio/device/response_ring.h"
 #include "audio/device/pulse_library.h"
@@ -50,14 +51,19 @@ constexpr int kServerBufferMs = 5;
 // buffer stays kServerBufferMs.
 constexpr int kRequestMs = kQueueMs - kServerBufferMs;
 // A rewrite starts this far ahead of the play position, for the write to reach the server before that
-// point plays. Rewrites started at the play position itself landed 0.8 to 3.4 ms late in a recording, and
-// once 4.3 ms: a 4 ms margin clipped the start of a fade now and then (a click). 6 ms held in quiet runs,
-// but in a whole end-to-end session on a busy machine a fade once lost its first 22 samples (6.5 ms late).
-// Every millisecond here is one more between a click and its sound.
-constexpr int kMarginMs = 8;
+// point plays; every millisecond here is one more between a click and its sound. A write the server took
+// up too late lost the start of its fade (a click). Toggling a tone 40 times a margin in a quiet run, at
+// 4 ms 11 of 80 changes lost up to 1.3 ms of it; at 6 ms none did. With every core kept busy, at 6 ms 2 of
+// 160 lost up to 2 ms, at 7 ms none of 560. So 7 ms while the machine is calm, and 8 ms (which held
+// through every busy end-to-end session) once threads have been waiting for cores, or where the kernel
+// does not say.
+constexpr int kMarginMs = 7;
+constexpr int kBusyMarginMs = 8;
+// Busy: runnable threads waited for a core in more than this share of the last ten seconds.
+constexpr double kBusyWaitingShare = 0.10;
 // A timing report this recent is extrapolated from, rather than asked for again before a rewrite (see
 // rewrite_when_timed): the library asks for one itself every 1.5 s, and in that time a device's clock
-// drifts from the machine's by a fraction of a millisecond, well inside kMarginMs. Asking again before
+// drifts from the machine's by a fraction of a millisecond, well inside the margin. Asking again before
 // every rewrite made each change half a millisecond later, and asking on every request for data cost a
 // sounding stream 7 % more.
 constexpr pa_usec_t kTimingAge = 1600 * PA_USEC_PER_MSEC;
@@ -153,6 +159,7 @@ class PulseStream final : public OutputStream {
   bool play_position(std::int64_t& frame) const;
   bool resume_position(std::int64_t& frame) const;
   void rewrite_locked();
+  void judge_margin();
   void rewrite_when_timed();
   bool timing_current() const;
   void watch_changes(bool on);
@@ -191,9 +198,10 @@ class PulseStream final : public OutputStream {
   bool on_pipewire_ = false;
   const bool pipewire_first_;
   bool holding_changes_ = false;
-  bool timing_asked_ = false;    // a rewrite waits for the server's answer
-  bool position_broken_ = true;  // since the last report asked for, the queue ran dry or moved to another output
-  bool corked_ = false;          // resting: all that was queued is silence
+  bool timing_asked_ = false;      // a rewrite waits for the server's answer
+  bool position_broken_ = true;    // since the last report asked for, the queue ran dry or moved to another output
+  bool corked_ = false;            // resting: all that was queued is silence
+  int margin_ms_ = kBusyMarginMs;  // see judge_margin
   int played_polls_left_ = 0;
   std::int64_t silent_frames_ = 0;  // written straight, the silence at the end of what was
   pa_io_event* change_event_ = nullptr;
@@ -294,6 +302,7 @@ bool PulseStream::learn_server_locked() {
 
 // Tops up the queue while the stream is still corked, then lets it play and starts listening for changes.
 bool PulseStream::start_queue_locked() {
+  judge_margin();
   fill_locked();
   if (request_.changes->fd() >= 0) {
     change_event_ =
@@ -392,7 +401,7 @@ void PulseStream::rewrite_locked() {
   // a click. Measured from the reading itself, which stands still while the stream rests, that buffer is
   // all the margin it needs (started at the reading exactly, fade-ins clicked), and the tone is heard about
   // 9 ms after the click instead of 16.
-  std::int64_t start = playing + frames_of_ms(kMarginMs);
+  std::int64_t start = playing + frames_of_ms(margin_ms_);
   if (corked_) {
     resume_position(start);  // without a reading from the server, from ahead of the play position
     start += frames_of_ms(kServerBufferMs);
@@ -423,7 +432,7 @@ void PulseStream::rewrite_locked() {
 // played, and a rewrite started from it landed behind what had been heard, a click. So unless the last
 // report is recent and the stream has played on without a break since, a rewrite first asks for a fresh
 // one, a round trip to the server, and is made when it comes. A fresh position is not enough on its own:
-// the write still takes the server a few milliseconds to splice in, which is what kMarginMs is for.
+// the write still takes the server a few milliseconds to splice in, which is what the margin is for.
 void PulseStream::rewrite_when_timed() {
   if (timing_asked_) return;
   if (timing_current()) {
@@ -625,8 +634,16 @@ void PulseStream::on_coalesced(pa_mainloop_api*, pa_time_event*, const struct ti
   self->pa_.pa_context_rttime_restart(self->context_, self->coalesce_timer_, PA_USEC_INVALID);
   if (!self->holding_changes_ || self->closing_.load(std::memory_order_acquire)) return;
   self->holding_changes_ = false;
+  self->judge_margin();
   // Listening again: a change made while held back makes the descriptor readable, so it is taken up now.
   self->watch_changes(true);
+}
+
+// The margin for the next rewrite, from how busy the machine has been. Read once a burst of changes is
+// over, so the file is never read between a change and its rewrite.
+void PulseStream::judge_margin() {
+  const double waiting = cpu_waiting_share();
+  margin_ms_ = waiting >= 0 && waiting <= kBusyWaitingShare ? kMarginMs : kBusyMarginMs;
 }
 
 void PulseStream::on_played_poll(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
