@@ -4,8 +4,10 @@
             a busy loop at normal priority and a disk writer flushes: build/raziz (band 4), pacat asking for
             20 ms (the program's old queue) and pacat at its default buffering, each on a null sink of its
             own, each sink's monitor recorded;
-  response  a click on the tone button (XTEST from raziz-bench-click-to-sound's own process) to the tone in
-            the recording, and a second click to silence, median of ROUNDS (on PipeWire's server the tool
+  response  once the machine is calm again (as a user clicks; the program keeps a wider margin while threads
+            have been waiting for cores), a click on the tone button (XTEST from raziz-bench-click-to-sound's
+            own process) to the tone in the recording, and a second click to silence, median of ROUNDS (on
+            PipeWire's server the tool
             records through PipeWire's own stream, so that its recorder leaves the graph's cycle as the program
             set it); and the program's own figure
             (from a change reaching its audio layer to its first sample playing), from its report at exit;
@@ -112,6 +114,28 @@ class Load:
             p.stop()
 
 
+def waiting_share():
+    """The kernel's share of the last ten seconds in which a runnable thread waited for a core, or None."""
+    try:
+        with open("/proc/pressure/cpu") as f:
+            fields = dict(kv.split("=") for kv in f.readline().split()[1:])
+        return float(fields["avg10"]) / 100
+    except (OSError, KeyError, ValueError):
+        return None
+
+
+def wait_for_calm(limit_s=90):
+    """Waits until that share is below a twentieth (the program's own line for calm is a tenth); returns the
+    seconds waited."""
+    began = time.monotonic()
+    while time.monotonic() - began < limit_s:
+        share = waiting_share()
+        if share is None or share < 0.05:
+            break
+        time.sleep(1)
+    return time.monotonic() - began
+
+
 def run_ns(pid):
     total = 0
     for task in Path("/proc/%d/task" % pid).iterdir():
@@ -201,6 +225,7 @@ def measure(run, options, tool):
             p.stop()
         players = []
 
+        print("calm again after %.0f s" % wait_for_calm(), flush=True)
         # Response: the band is on; a click turns it off first, so every round starts from off.
         app.press(BAND)
         time.sleep(0.5)
