@@ -35,6 +35,7 @@ sys.path.insert(0, str(REPO / "bench/live"))
 
 from e2e_session import Session  # noqa: E402
 from raziz_e2e import sinks  # noqa: E402
+from raziz_e2e.scenario import cpu_waiting_percent  # noqa: E402
 from raziz_e2e.sound_server import CHANNELS, RATE, SINK  # noqa: E402
 from recording_holes import first_channel, holes as cuts  # noqa: E402
 
@@ -114,23 +115,13 @@ class Load:
             p.stop()
 
 
-def waiting_share():
-    """The kernel's share of the last ten seconds in which a runnable thread waited for a core, or None."""
-    try:
-        with open("/proc/pressure/cpu") as f:
-            fields = dict(kv.split("=") for kv in f.readline().split()[1:])
-        return float(fields["avg10"]) / 100
-    except (OSError, KeyError, ValueError):
-        return None
-
-
 def wait_for_calm(limit_s=90):
-    """Waits until that share is below a twentieth (the program's own line for calm is a tenth); returns the
-    seconds waited."""
+    """Waits until the kernel's share of the last ten seconds in which a runnable thread waited for a core is
+    below a twentieth (the program's own line for calm is a tenth); returns the seconds waited."""
     began = time.monotonic()
     while time.monotonic() - began < limit_s:
-        share = waiting_share()
-        if share is None or share < 0.05:
+        percent = cpu_waiting_percent()
+        if percent is None or percent < 5:
             break
         time.sleep(1)
     return time.monotonic() - began
