@@ -122,18 +122,21 @@ void TGtkWindow::NativeCreate() {
             const Extents ext = g_extents.value_or(Extents{});
             const int x = e->x - ext.left, y = e->y - ext.top;
             const int outer_w = e->width + ext.left + ext.right, outer_h = e->height + ext.top + ext.bottom;
-            if (!w->placed_) {
-              // The window manager first shows a new window where it starts windows, at the size it was
-              // realized with; none of that is the user's doing. Once the frame stands where it was asked
-              // for, the window is placed, and from then on a change is reported.
-              if (x != w->last_x_ || y != w->last_y_) return FALSE;
-              w->placed_ = true;
+            // The window manager first shows a new window where it starts windows, at the size it was
+            // realized with, and may reach the asked position before the asked size; none of that is the
+            // user's doing. Once the frame has stood where it was asked for, a move is reported; once it
+            // has had the asked size, a resize is.
+            const bool at_place = x == w->last_x_ && y == w->last_y_;
+            const bool at_size = outer_w == w->last_w_ && outer_h == w->last_h_;
+            if (!w->placed_ && !at_place) return FALSE;
+            if (w->placed_ && !at_place) input::WindowMoved(w, x, y);
+            if (w->sized_ && !at_size) input::WindowSized(w, outer_w, outer_h);
+            w->placed_ = true;
+            w->last_x_ = x, w->last_y_ = y;
+            if (at_size || w->sized_) {
+              w->sized_ = true;
               w->last_w_ = outer_w, w->last_h_ = outer_h;
-              return FALSE;
             }
-            if (x != w->last_x_ || y != w->last_y_) input::WindowMoved(w, x, y);
-            if (outer_w != w->last_w_ || outer_h != w->last_h_) input::WindowSized(w, outer_w, outer_h);
-            w->last_x_ = x, w->last_y_ = y, w->last_w_ = outer_w, w->last_h_ = outer_h;
             return FALSE;
           }));
   Connect("property-notify-event", to_callback([](GtkWidget*, GdkEventProperty* e, gpointer self) -> gboolean {

@@ -44,6 +44,7 @@ class TGtkWindow : public TGtkGadget {
   GtkWidget* place_ = nullptr;
   int last_x_ = 0, last_y_ = 0, last_w_ = 0, last_h_ = 0;  // the frame as last reported, or as asked for
   bool placed_ = false;                                    // the frame has stood where it was asked for
+  bool sized_ = false;                                     // the frame has had the size asked for
 };
 
 }  // namespace raziz::ui::gtk
