@@ -27,6 +27,9 @@ APP_NAME = "com.riduvoaudio.raziz"
 # A wake-up this late on a CPU can cost PipeWire's server a quantum (5 to 11 ms here), whatever plays; on
 # PulseAudio the watch is only a diagnostic beside a failure.
 STALL_MS = 6
+# Held this long, a real-time thread means PipeWire's own graph thread may have been held as long: a quantum
+# or two gone, through no fault of the program's.
+GRAPH_STALL_MS = 15
 
 
 def adapter(package, name, base):
@@ -185,6 +188,11 @@ class Run:
             if at is not None:
                 found.append((at, late))
         return found
+
+    def graph_stalls(self, since):
+        """How late (ms) the machine held a real-time thread, for each stall from `since` (ms of the recording)
+        on that was long enough to cost PipeWire's graph a quantum."""
+        return [late for at, late in self.stalls() if at >= since and late >= GRAPH_STALL_MS]
 
     def note_cut(self):
         self.cuts.append(self.recording.ms())

@@ -740,17 +740,6 @@ def first_change_at_once(run):
 FIRST_CHANGE_SLACK_MS = 100
 
 
-# On PipeWire's server, a real-time thread held this long past its wake-up means the server's own thread may
-# have been held as long: a quantum or two gone, through no fault of the program's.
-QUIET_RUN_STALL_MS = 15
-
-
-def machine_stalls(run, since):
-    """The stalls of the machine long enough to cost PipeWire's graph a quantum, in ms, seen from `since` (ms of
-    the recording) on."""
-    return [late for at, late in run.stalls() if at >= since and late >= QUIET_RUN_STALL_MS]
-
-
 def quiet_run(run):
     """A fresh program sounding 1000 Hz for five seconds; its report of the sound output at exit, the number
     of underruns in it, and the load average just before the exit."""
@@ -797,7 +786,7 @@ def no_underruns(run):
             return
         if load > 3 * cores:
             raise Unsupported("%s with the load average at %.1f on %d cores" % (report, load, cores))
-        stalls = machine_stalls(run, start)
+        stalls = run.graph_stalls(start)
         expect(stalls, report)
         disturbed.append("%s, the machine stalled %.1f ms" % (report, max(stalls)))
     raise Unsupported("no quiet run in three: " + "; ".join(disturbed))
@@ -854,7 +843,7 @@ def underrun_reported(run):
             # Another miss starts the calm again: a stall long enough to cause one, or a machine kept busy,
             # keeps the longer cycle by design.
             waiting = cpu_waiting_percent()
-            stalls = machine_stalls(run, silent_from - 10000)
+            stalls = run.graph_stalls(silent_from - 10000)
             not_back = "12 s after the tone stopped the stream asks for %s, not 1024/48000; threads waited for a " \
                        "core %s %% of the last 10 s, the machine stalled %s" % (
                            latency(), waiting, "up to %.1f ms" % max(stalls) if stalls else "not")

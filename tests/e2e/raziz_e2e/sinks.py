@@ -230,7 +230,6 @@ def follows_the_sound_settings(run):
 @check("with every band off a while the stream rests on the server, and the next click still sounds",
        needs={"linux"})
 def rests_when_silent(run):
-    from .scenario import machine_stalls
     wakes = 2
     disturbed = []
     # Waking from a rest is no underrun: counting one per wake would hide the real ones among them. On
@@ -241,7 +240,7 @@ def rests_when_silent(run):
         report, underruns = rest_and_wake(run, wakes)
         if underruns < wakes:
             return
-        stalls = machine_stalls(run, start)
+        stalls = run.graph_stalls(start)
         expect(run.sound.name == "pipewire" and stalls, "woken %d times: %s" % (wakes, report))
         disturbed.append("%s, the machine stalled %.1f ms" % (report, max(stalls)))
     raise Unsupported("no undisturbed run in three: " + "; ".join(disturbed))
