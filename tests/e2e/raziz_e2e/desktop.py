@@ -223,6 +223,12 @@ class Desktop:
         """Clicks the control (its middle, or a point inside it) as a user would."""
         self.click(*self.control_point(window, control, dx, dy))
 
+    def control_clicker(self, window, control):
+        """A call that clicks the control as click_control does, with the control already found, so that
+        timing the call times the click alone."""
+        point = self.control_point(window, control)
+        return lambda: self.click(*point)
+
     def replace_text(self, window, control, text):
         """Replaces the whole text of an entry field by text, as typed by a user."""
         self.click_control(window, control)

@@ -711,26 +711,26 @@ def exit_item(run):
     fades_out(run, mark)
 
 
-@check("a band switched on as soon as the window shows sounds as soon as one switched on later (PulseAudio)",
+@check("a band switched on as soon as the window shows sounds as soon as one switched on later",
        needs={"linux"})
 def first_change_at_once(run):
-    # Both delays carry the press's own (xdotool) and the recorder's; what the program adds to the first is
-    # what is left between them. A queue filled before it was counted once held the first back 200 ms.
-    # Through PipeWire's own stream and under wine the first was now and then about 100 ms later than the
-    # second (167 against 65 ms, 160 against 35), for reasons not yet known: not judged there.
-    if run.sound.name != "pulseaudio":
-        raise Unsupported("judged on PulseAudio only")
+    # Both delays carry the click's own time and the recorder's; what the program adds to the first is what
+    # is left between them. A queue filled before it was counted once held the first back 200 ms. The button
+    # is found before the click is timed: on Wayland that search goes over the accessibility bus, and took
+    # some 50 ms longer in a fresh program. Under wine the first was now and then about 100 ms later than the
+    # second (160 against 35 ms), for reasons not yet known: not judged there.
     app = run.fresh()
     delays = []
     for _ in range(2):
+        click = run.desktop.control_clicker(app.window, app.strip(3).tone)
         mark = run.recording.ms()
-        app.press(3)
+        click()
         heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound")
         delays.append(run.ear.first_sound_ms(mark) - mark)
         app.press(3)
         heard(run.ear.silence(), "1000 Hz went on sounding")
     first, later = delays
-    run.figures["a band switched on at once, and later (from the press, xdotool and recorder included)"] = (
+    run.figures["a band switched on at once, and later (from the click, its own time and the recorder's included)"] = (
         "%d ms, %d ms" % (first, later))
     expect(first <= later + FIRST_CHANGE_SLACK_MS,
            "the band switched on at once sounded %d ms after the press, one switched on later %d ms" % (first, later))

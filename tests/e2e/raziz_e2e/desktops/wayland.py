@@ -261,6 +261,14 @@ class Wayland(Desktop):
         else:
             raise Unsupported("wayland cannot click a %s without a pointer" % control.role)
 
+    def control_clicker(self, window, control):
+        if control.role not in ("push button", "check box"):
+            raise Unsupported("wayland cannot click a %s without a pointer" % control.role)
+        # The walk over the accessible tree that finds the control takes 60 to 80 ms here, and the first
+        # one in a fresh program longer still.
+        obj = self.control_object(window, control)
+        return lambda: self.act(obj)
+
     def replace_text(self, window, control, text):
         # As a user's select-all and typing: the old text goes, then each character is inserted and reported
         # on its own. Setting the whole text at once would report nothing when it equals the old text.
