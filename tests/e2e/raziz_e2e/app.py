@@ -46,14 +46,27 @@ class App:
         return app
 
     def wait_painted(self, timeout):
-        # The last lamp is drawn with the last strip; without screenshots, the last slider is made last.
+        # The start paints the lamps before it makes the sliders, and a click in between waits for the rest of
+        # the start (170 ms and more under wine): the program is ready once the last well shows its dark
+        # backdrop instead of the strip's light grey. Without screenshots, the last slider is made last.
         if "screenshots" in self.desktop.capabilities:
-            if not wait_for(lambda: self.lamp(8) == "green", timeout, interval=0.1):
-                raise CheckFailed("the strips were not painted: lamp 9 is %s" % self.lamp(8))
+            def painted():
+                lamp, well = self.last_strip_seen()
+                return lamp == "green" and sum(well) < 3 * 128
+            if not wait_for(painted, timeout, interval=0.1):
+                raise CheckFailed("the strips were not painted: lamp 9 is %s, well 9 %s" % self.last_strip_seen())
         else:
             a11y = self.run.a11y
             if not wait_for(lambda: a11y.showing("slider", self.strip(8).slider.name), timeout, interval=0.1):
                 raise CheckFailed("the last strip's slider never showed")
+
+    def last_strip_seen(self):
+        """The last strip's lamp colour, and the mean colour of its well beside the slider (which stands 9
+        units into the well)."""
+        shot = self.client_shot("start")
+        strip = self.strip(8)
+        x, y, w, h = strip.well.rect
+        return self.lamp_seen(shot, strip), self.area_colour(shot, (x + 3, y + h / 4, 5, h / 2))
 
     # --- the main window -------------------------------------------------------------------------------
 
@@ -74,18 +87,25 @@ class App:
 
     def lamps(self, name="lamps"):
         """Each band's lamp colour in one screenshot: red, green or other(r,g,b)."""
-        pixels = images.load(self.screenshot(name))
-        ox, oy = self.desktop.client_origin(self.window)
+        shot = self.client_shot(name)
+        return [self.lamp_seen(shot, strip) for strip in self.layout.main.strips]
+
+    def lamp_seen(self, shot, strip):
+        # The lamp's middle, away from its rim.
+        x, y, w, h = strip.lamp.rect
+        return images.lamp_colour(self.area_colour(shot, (x + w / 2 - 8, y + h / 2 - 4, 16, 16)))
+
+    def client_shot(self, name):
+        """A screenshot, and where the main window's client area starts in it."""
+        return images.load(self.screenshot(name)), self.desktop.client_origin(self.window)
+
+    def area_colour(self, shot, rect):
+        """The mean colour of a rectangle of a client_shot, given in layout units of the client area."""
+        pixels, (ox, oy) = shot
         scale = self.desktop.layout_scale
-        out = []
-        for strip in self.layout.main.strips:
-            x, y, w, h = strip.lamp.rect
-            # The lamp's middle, away from its rim.
-            cx, cy = ox + (x + w / 2) * scale, oy + (y + h / 2) * scale
-            half = 8 * scale
-            out.append(images.lamp_colour(images.mean_colour(pixels, round(cx - half), round(cy - half / 2),
-                                                             round(2 * half), round(2 * half))))
-        return out
+        x, y, w, h = rect
+        return images.mean_colour(pixels, round(ox + x * scale), round(oy + y * scale), round(w * scale),
+                                  round(h * scale))
 
     def lamp(self, band):
         return self.lamps("lamp")[band]

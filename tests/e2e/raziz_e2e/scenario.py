@@ -711,14 +711,12 @@ def exit_item(run):
     fades_out(run, mark)
 
 
-@check("a band switched on as soon as the window shows sounds as soon as one switched on later",
-       needs={"linux"})
+@check("a band switched on as soon as the window shows sounds as soon as one switched on later")
 def first_change_at_once(run):
     # Both delays carry the click's own time and the recorder's; what the program adds to the first is what
     # is left between them. A queue filled before it was counted once held the first back 200 ms. The button
     # is found before the click is timed: on Wayland that search goes over the accessibility bus, and took
-    # some 50 ms longer in a fresh program. Under wine the first was now and then about 100 ms later than the
-    # second (160 against 35 ms), for reasons not yet known: not judged there.
+    # some 50 ms longer in a fresh program.
     app = run.fresh()
     delays = []
     for _ in range(2):
