@@ -221,12 +221,12 @@ class Desktop:
 
     def click_control(self, window, control, dx=None, dy=None):
         """Clicks the control (its middle, or a point inside it) as a user would."""
-        self.click(*self.control_point(window, control, dx, dy))
+        self.control_clicker(window, control, dx, dy)()
 
-    def control_clicker(self, window, control):
+    def control_clicker(self, window, control, dx=None, dy=None):
         """A call that clicks the control as click_control does, with the control already found, so that
         timing the call times the click alone."""
-        point = self.control_point(window, control)
+        point = self.control_point(window, control, dx, dy)
         return lambda: self.click(*point)
 
     def replace_text(self, window, control, text):

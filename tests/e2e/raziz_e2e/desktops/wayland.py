@@ -253,20 +253,17 @@ class Wayland(Desktop):
         actions.doAction(names.index(action))
 
     def click_control(self, window, control, dx=None, dy=None):
-        obj = self.control_object(window, control, dx, dy)
-        if control.role in ("push button", "check box"):
-            self.act(obj)
-        elif control.role == "text":
-            obj.queryComponent().grabFocus()
+        if control.role == "text":
+            self.control_object(window, control, dx, dy).queryComponent().grabFocus()
         else:
-            raise Unsupported("wayland cannot click a %s without a pointer" % control.role)
+            self.control_clicker(window, control, dx, dy)()
 
-    def control_clicker(self, window, control):
+    def control_clicker(self, window, control, dx=None, dy=None):
         if control.role not in ("push button", "check box"):
             raise Unsupported("wayland cannot click a %s without a pointer" % control.role)
         # The walk over the accessible tree that finds the control takes 60 to 80 ms here, and the first
         # one in a fresh program longer still.
-        obj = self.control_object(window, control)
+        obj = self.control_object(window, control, dx, dy)
         return lambda: self.act(obj)
 
     def replace_text(self, window, control, text):
