@@ -34,9 +34,10 @@ sys.path.insert(0, str(REPO / "bench"))
 sys.path.insert(0, str(REPO / "bench/live"))
 
 from e2e_session import Session  # noqa: E402
-from raziz_e2e import sinks  # noqa: E402
-from raziz_e2e.scenario import cpu_waiting_percent  # noqa: E402
+from raziz_e2e.app import CheckFailed  # noqa: E402
+from raziz_e2e.server_streams import program_stream  # noqa: E402
 from raziz_e2e.sound_server import CHANNELS, RATE, SINK  # noqa: E402
+from raziz_e2e.underruns import cpu_waiting_percent  # noqa: E402
 from recording_holes import first_channel, holes as cuts  # noqa: E402
 
 BAND = 3  # 1000 Hz
@@ -175,9 +176,10 @@ def drag_slider(run, app, band, seconds):
 
 
 def report_line(app):
-    said = app.process.log_text()
-    lines = [line for line in said.splitlines() if line.startswith("raziz audio:")]
-    return lines[-1] if lines else "no report: " + said[-300:]
+    try:
+        return app.audio_report()[0]
+    except CheckFailed as failed:
+        return str(failed)
 
 
 def main():
@@ -224,7 +226,7 @@ def measure(run, options, tool):
         server = ["--pipewire"] if options.sound == "pipewire" else []
         if server:
             # A cycle missed under load keeps the longer one until the machine is calm again.
-            props = sinks.program_stream(run.sound, app)["props"]
+            props = program_stream(run.sound, app)["props"]
             print("the program's cycle when timed: %s" % props.get("node.latency"), flush=True)
         done = run.work.run([str(tool), str(x), str(y), str(options.rounds), "%s.monitor" % SINK] + server,
                             env=dict(run.desktop.program_env(), **run.sound.program_env()),

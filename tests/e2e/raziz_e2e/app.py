@@ -138,6 +138,14 @@ class App:
         expect(rc is not None, "still running %d s later" % timeout)
         expect(rc == status, "exit status %s, wanted %s; it said: %s" % (rc, status, self.process.log_text()[-1000:]))
 
+    def audio_report(self):
+        """The report of its sound output the ended program gave (run with RAZIZ_AUDIO_REPORT), and the
+        number of underruns in it."""
+        said = self.process.log_text()
+        reports = [line for line in said.splitlines() if line.startswith("raziz audio:")]
+        expect(reports, "no report of the sound output at exit; it said: %s" % said[-1000:])
+        return reports[-1], int(reports[-1].split()[2])
+
     def stop(self):
         """Ends the program if it still runs; what it sounded is cut (the run notes the cut)."""
         if self.process.running():

@@ -1,8 +1,6 @@
 """The end-to-end scenario: what a user does with the program and what must follow, written once for every
 desktop and sound server. Each check starts from the state it needs: a fresh program where that is cheap,
 or the program a previous check left in exactly that state (run.clean says so)."""
-import os
-import signal
 import time
 
 from .app import CheckFailed, expect, heard
@@ -738,186 +736,12 @@ def first_change_at_once(run):
 FIRST_CHANGE_SLACK_MS = 100
 
 
-def quiet_run(run):
-    """A fresh program sounding 1000 Hz for five seconds; its report of the sound output at exit, the number
-    of underruns in it, and the load average just before the exit."""
-    app = run.fresh(env={"RAZIZ_AUDIO_REPORT": "1"})
-    app.press(3)
-    heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound")
-    app.pause(5)
-    load = os.getloadavg()[0]
-    run.desktop.close_box(app.window)
-    app.exited_with(0)
-    report, underruns = quiet_report(app)
-    return report, underruns, load
-
-
-def quiet_report(app):
-    """The report of the sound output an ended program run with RAZIZ_AUDIO_REPORT gave, and the number of
-    underruns in it."""
-    said = app.process.log_text()
-    reports = [line for line in said.splitlines() if line.startswith("raziz audio:")]
-    expect(reports, "no report of the sound output at exit; it said: %s" % said[-1000:])
-    return reports[-1], int(reports[-1].split()[2])
-
-
-@check("a quiet run with a tone sounding reports no underrun of its sound stream")
-def no_underruns(run):
-    # On PulseAudio the program's queue rides out any stall the machine makes: one run, and an underrun fails.
-    if run.sound.name == "pulseaudio":
-        start = run.recording.ms()
-        report, underruns, _ = quiet_run(run)
-        run.figures["underruns in a quiet run"] = report
-        stalls = [late for at, late in run.stalls() if at >= start]
-        expect(not underruns, "%s%s" % (report, "; the machine stalled up to %.1f ms" % max(stalls) if stalls else ""))
-        return
-    cores = os.cpu_count() or 1
-    disturbed = []
-    # PipeWire's server holes in whole quanta under load whatever plays (a reference player as much as the
-    # program): a run the machine stalled in was not quiet, and is run again, up to three times in all.
-    # Underruns in a run with no such stall fail at once.
-    for _ in range(3):
-        start = run.recording.ms()
-        report, underruns, load = quiet_run(run)
-        run.figures["underruns in a quiet run"] = report
-        if not underruns:
-            return
-        if load > 3 * cores:
-            raise Unsupported("%s with the load average at %.1f on %d cores" % (report, load, cores))
-        stalls = run.graph_stalls(start)
-        expect(stalls, report)
-        disturbed.append("%s, the machine stalled %.1f ms" % (report, max(stalls)))
-    raise Unsupported("no quiet run in three: " + "; ".join(disturbed))
-
-
-# Longer than any queue the program keeps on a server (200 ms on PulseAudio).
-HELD_STILL_S = 0.5
-
-
-def cpu_waiting_percent():
-    """The kernel's figure for the share of the last ten seconds some runnable thread waited for a core, or
-    None where it keeps none."""
-    try:
-        with open("/proc/pressure/cpu") as pressure:
-            first = pressure.readline().split()
-    except OSError:
-        return None
-    fields = dict(field.split("=", 1) for field in first[1:] if "=" in field)
-    return float(fields["avg10"]) if first[:1] == ["some"] and "avg10" in fields else None
-
-
-@check("a program held still past its sound stream's buffer reports an underrun, and the tone plays on "
-       "(on PipeWire's server with a longer cycle)", needs={"linux"})
-def underrun_reported(run):
-    # The quiet run's verdict rests on this count: a stream that never counted would pass it always.
-    app = run.fresh(env={"RAZIZ_AUDIO_REPORT": "1"})
-    app.press(3)
-    heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound")
-    stopped = run.recording.ms()
-    os.kill(app.process.pid, signal.SIGSTOP)
-    try:
-        time.sleep(HELD_STILL_S)
-    finally:
-        os.kill(app.process.pid, signal.SIGCONT)
-    # The gap is this check's own doing, not a fault for the whole-session judgement.
-    run.excused.append((stopped - 100, run.recording.ms() + 500))
-    run.recording.wait_ms(500)
-    heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound again after the program was held still")
-    run.excused[-1] = (stopped - 100, run.recording.ms())
-    not_back = None
-    if run.sound.name == "pipewire":
-        # A machine that made the graph run without the program gets its longer cycle for ten seconds at
-        # the least, and the short one again once the machine is calm and the tone has stopped.
-        latency = lambda: sinks.program_stream(run.sound, app)["props"].get("node.latency")  # noqa: E731
-        expect(wait_for(lambda: latency() == "2048/48000", 3),
-               "after a missed cycle the stream asks for %s, not 2048/48000" % latency())
-        # A change of cycle clicks in a sounding tone: it waits for silence, past the calm.
-        time.sleep(11)
-        expect(latency() == "2048/48000", "11 s after a missed cycle, with the tone sounding, the stream asks "
-               "for %s, not 2048/48000" % latency())
-        app.press(3)
-        silent_from = run.recording.ms()
-        if not wait_for(lambda: latency() == "1024/48000", 12, interval=0.25):
-            # Another miss starts the calm again: a stall long enough to cause one, or a machine kept busy,
-            # keeps the longer cycle by design.
-            waiting = cpu_waiting_percent()
-            stalls = run.graph_stalls(silent_from - 10000)
-            not_back = "12 s after the tone stopped the stream asks for %s, not 1024/48000; threads waited for a " \
-                       "core %s %% of the last 10 s, the machine stalled %s" % (
-                           latency(), waiting, "up to %.1f ms" % max(stalls) if stalls else "not")
-            expect(waiting is None or waiting > 10 or stalls, not_back)
-    run.desktop.close_box(app.window)
-    app.exited_with(0)
-    report, underruns = quiet_report(app)
-    expect(underruns >= 1, "held still %.1f s: %s" % (HELD_STILL_S, report))
-    if not_back:
-        raise Unsupported(not_back)
-
-
-# What the program opens, then the recording of all that was heard, last.
+# The sound stream kept fed, what the program opens, then the recording of all that was heard, last.
+from . import underruns  # noqa: E402,F401
 from . import security  # noqa: E402,F401
 from . import sinks  # noqa: E402,F401
 from . import windows_output  # noqa: E402,F401
-
-
-def judged_stretches(spans, end, shortest=50):
-    """The stretches of 0..end outside every span (spans may overlap or nest), each longer than shortest ms."""
-    stretches, start = [], 0
-    for a, b in sorted(spans):
-        if a - start > shortest:
-            stretches.append((start, min(a, end)))
-        start = max(start, b)
-    if end - start > shortest:
-        stretches.append((start, end))
-    return [(a, b) for a, b in stretches if b - a > shortest]
-
-
-def disturbed_spans(stalls, together=1000, before=100, after=300):
-    """The spans of the recording the machine disturbed: each stall from before ms ahead of it to after ms
-    past it, stalls less than together ms apart joined into one span. Stalls come in bursts (the disk
-    writing back, another program's start), and the milliseconds between two of them are no quieter than
-    the stalls the watch caught: it sees only wake-ups STALL_MS or more late."""
-    spans = []
-    for at in sorted(at for at, _ in stalls):
-        if spans and at - spans[-1][1] + after < together:
-            spans[-1][1] = at + after
-        else:
-            spans.append([at - before, at + after])
-    return [tuple(s) for s in spans]
-
-
-@check("no click or gap anywhere in the session's recording", left_out={
-    "wine": "wine's bridge to the sound server drops a few milliseconds when the machine is busy; "
-            "the exits are judged around their fade"})
-def session_recording(run):
-    run.end_program()
-    end = run.recording.ms()
-    # Around each place where the harness itself ended a sounding program, the cut is the harness's; the
-    # excused spans are a known fault reported elsewhere and the session under strace, which slows the program
-    # down beyond keeping its stream fed. A watch runs beside the session and says when the machine kept
-    # real-time threads waiting: on PulseAudio that is only a diagnostic, since the program's queue rides out
-    # any such stall; PipeWire's server holes in whole quanta under load whatever plays, so there a gap near a
-    # stall is the server's.
-    stalls = run.stalls()
-    run.figures["machine stalls of %d ms or more" % run.stall_ms] = "none" if not stalls else \
-        "%d, longest %.1f ms, at %s ms" % (len(stalls), max(late for _, late in stalls),
-                                           ", ".join("%d" % at for at, _ in stalls))
-    spans = [(c - 300, c + 300) for c in run.cuts] + run.excused
-    if run.sound.name != "pulseaudio":
-        # Past three runnable threads a core, other real-time audio on the machine starves the sound threads.
-        cores = os.cpu_count() or 1
-        if run.peak_load > 3 * cores:
-            raise Unsupported("the load average reached %.1f on %d cores during the session"
-                              % (run.peak_load, cores))
-        spans += disturbed_spans(stalls)
-    problems = []
-    for start, stop in judged_stretches(spans, end):
-        problem = run.ear.clicks(start, stop)
-        if problem:
-            problems.append("%d..%d ms: %s" % (start, stop, problem))
-    expect(not problems, "\n".join(problems))
-
-
+from . import whole_recording  # noqa: E402,F401
 from . import faults  # noqa: E402,F401
 from . import purity  # noqa: E402,F401
 from . import screens  # noqa: E402,F401
