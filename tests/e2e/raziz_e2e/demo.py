@@ -8,7 +8,6 @@ import sys
 import time
 
 from .app import App
-from .processes import wait_for
 from .run import REPO, Run, adapter
 from .sound_server import SoundServer
 

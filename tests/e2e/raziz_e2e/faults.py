@@ -2,14 +2,12 @@
 and many dialogs leave nothing behind. Each check builds on the scene the one before leaves when it is
 there (a program sounding, the server gone...), and sets that scene up itself when it is not."""
 import re
-import subprocess
 import threading
 import time
 from pathlib import Path
 
-from .app import CheckFailed, expect, heard
+from .app import expect, heard
 from .check import check
-from .processes import wait_for
 
 NETWORK_TABLES = ("tcp", "tcp6", "udp", "udp6", "raw", "raw6")
 

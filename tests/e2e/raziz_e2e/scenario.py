@@ -640,7 +640,7 @@ def screen_reader_hears_state(run):
 
 @check("a Windows screen reader finds every strip's controls by the names they have on Linux", needs={"msaa"})
 def msaa_names(run):
-    app = ready(run)
+    ready(run)
     names = {name for role, name, value, states in run.desktop.accessible_objects()}
     missing = [c.name for s in run.layout.main.strips
                for c in (s.panel, s.tone, s.frequency, s.level, s.slider, s.square, s.triangle) if c.name not in names]

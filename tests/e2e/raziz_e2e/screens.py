@@ -4,7 +4,7 @@ the rectangles the program's own layout code gives at the cell's scale."""
 import numpy
 
 from . import images, layout
-from .app import CheckFailed, expect, heard
+from .app import expect, heard
 from .check import check
 from .scenario import ready, leave_clean, open_dialog
 
