@@ -13,7 +13,9 @@
             (from a change reaching its audio layer to its first sample playing), from its report at exit;
   cpu       the program's run time (every thread, /proc schedstat) against pacat at its default buffering on
             the same server over the same seconds: nine bands sounding, the same while one band's slider is
-            dragged up and down (xdotool, 100 moves a second), and no band sounding.
+            dragged up and down (xdotool, 100 moves a second), and no band sounding; each also without the
+            main thread, whose work is the window's (the toolkit's drawing and events), to show the sound's own
+            part.
 
   bench/live/tone_bench.py [--sound pulseaudio|pipewire] [--minutes M] [--rounds N] [--cpu-seconds S]
 
@@ -138,12 +140,16 @@ def run_ns(pid):
     return total
 
 
+WINDOW_THREAD = "window"
+
+
 def threads_ns(pid):
-    """{thread name: run time in ns} of a process."""
+    """{thread name: run time in ns} of a process. The main thread, which runs the window, is WINDOW_THREAD:
+    PipeWire's data thread goes by the process's own name too."""
     found = {}
     for task in Path("/proc/%d/task" % pid).iterdir():
         try:
-            name = (task / "comm").read_text().strip()
+            name = WINDOW_THREAD if task.name == str(pid) else (task / "comm").read_text().strip()
             found[name] = found.get(name, 0) + int((task / "schedstat").read_text().split()[0])
         except (OSError, ValueError, IndexError):
             pass
@@ -173,6 +179,10 @@ def drag_slider(run, app, band, seconds):
         f = 1 - abs(1 - 2 * (i % 100) / 100)
         moves += ["mousemove", str(x), str(round(bottom + (top - bottom) * f)), "sleep", "0.01"]
     return subprocess.Popen(["xdotool"] + moves + ["mouseup", "1"], env=dict(os.environ, **run.desktop.program_env()))
+
+
+def ratio(value, reference):
+    return value / reference if reference else float("nan")
 
 
 def report_line(app):
@@ -251,9 +261,12 @@ def measure(run, options, tool):
         none = cpu_side_by_side([app.process.pid, reference.pid()], options.cpu_seconds)
         print("cpu (%% of one core over %.0f s), raziz against pacat at its default:" % options.cpu_seconds)
         for what, ((r, p), by_thread) in (("nine bands", nine), ("drag", drag), ("no band", none)):
-            print("  %-10s raziz %.3f %%, pacat %.3f %%, ratio %.2f" % (what, r, p, r / p if p else float("nan")))
+            print("  %-10s raziz %.3f %%, pacat %.3f %%, ratio %.2f" % (what, r, p, ratio(r, p)))
             print("             raziz by thread: " + ", ".join("%s %.3f %%" % kv for kv in sorted(
                 by_thread.items(), key=lambda kv: -kv[1]) if kv[1] >= 0.005))
+            # What the sound itself costs, beside what the toolkit spends on the window.
+            sound = sum(v for name, v in by_thread.items() if name != WINDOW_THREAD)
+            print("             raziz without the window's thread %.3f %%, ratio %.2f" % (sound, ratio(sound, p)))
         run.desktop.close_box(app.window)
         app.exited_with(0)
         print("the program's report: " + report_line(app))
