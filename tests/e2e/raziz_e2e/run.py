@@ -13,7 +13,7 @@ from pathlib import Path
 
 from . import layout
 from .accessibility import Accessibility, Buses
-from .app import App, CheckFailed
+from .app import App, CheckFailed, expect
 from .check import CHECKS
 from .desktop import Desktop, Unsupported
 from .listen import Ear
@@ -157,6 +157,13 @@ class Run:
         folder = self.work.path("launch")
         folder.mkdir(exist_ok=True)
         return folder
+
+    def menu_entry(self):
+        """(name, StartupWMClass) of the menu entry the build made: its file name less .desktop is the id."""
+        entries = sorted((self.build / "packaging").glob("*.desktop"))
+        expect(len(entries) == 1, "the build made %d menu entries: %s" % (len(entries), [e.name for e in entries]))
+        keys = dict(line.split("=", 1) for line in entries[0].read_text().splitlines() if "=" in line)
+        return entries[0].name[:-len(".desktop")], keys.get("StartupWMClass")
 
     def opened(self):
         return [line for line in self.opened_log.read_text().splitlines() if line.strip()]

@@ -122,18 +122,10 @@ def main_icon(run):
     leave_clean(run)
 
 
-def menu_entry(run):
-    """(name, StartupWMClass) of the menu entry the build made: its file name less .desktop is the id."""
-    entries = sorted((run.build / "packaging").glob("*.desktop"))
-    expect(len(entries) == 1, "the build made %d menu entries: %s" % (len(entries), [e.name for e in entries]))
-    keys = dict(line.split("=", 1) for line in entries[0].read_text().splitlines() if "=" in line)
-    return entries[0].name[:-len(".desktop")], keys.get("StartupWMClass")
-
-
 @check("the window names its menu entry: app_id, WM_CLASS and StartupWMClass are the entry's name",
        left_out={"wine": "a Windows window has no menu-entry name"})
 def names_its_menu_entry(run):
-    entry, startup_class = menu_entry(run)
+    entry, startup_class = run.menu_entry()
     expect(startup_class == entry, "the menu entry %s.desktop has StartupWMClass=%s" % (entry, startup_class))
     app = run.fresh(env=run.desktop.identity_env())
     seen = run.desktop.app_identity(app.window, app.process)

@@ -103,8 +103,7 @@ def reference_move(run, other):
 @check("moved to another output it plays on there with no gap longer than the move, and comes back to it",
        needs={"linux"}, deadline=120)
 def follows_the_sound_settings(run):
-    from .scenario import menu_entry
-    entry, _ = menu_entry(run)
+    entry, _ = run.menu_entry()
     sound = run.sound
     run.end_program()
     modules = [load(sound, "module-null-sink", "sink_name=%s" % OTHER, "format=float32le", "rate=%d" % RATE,
