@@ -43,8 +43,10 @@ constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 constexpr int kQueueMs = 200;
 // The server's own buffer (its device's, or its null sink's). A rewrite reaches back into it by the play
 // position the server reports, which is only as exact as the buffer is short: at 20 ms, changes landed
-// behind what had been heard (a click in the recording); at 5 ms none did.
-constexpr int kServerBufferMs = 5;
+// behind what had been heard (a click in the recording); at 5 ms none did. On a null sink a rewrite does
+// not reach into this buffer at all, so the margin below must cover it: with a 4 ms margin, a 5 ms buffer
+// put 23 of 80 changes late by up to 1.4 ms, a 2 ms buffer none of 80 at a 3 ms margin.
+constexpr int kServerBufferMs = 4;
 // How much the server asks for at a time. It asks once this much has played, so every request is a wake-up:
 // 5 ms requests cost nine bands 5.7 times what a plain player costs, nearly all of it in waking. Asked for
 // this way (see connect_locked), the queue runs between kQueueMs and twice that, and the server's own
@@ -52,11 +54,11 @@ constexpr int kServerBufferMs = 5;
 constexpr int kRequestMs = kQueueMs - kServerBufferMs;
 // A rewrite starts this far ahead of the play position, for the write to reach the server before that
 // point plays; every millisecond here is one more between a click and its sound. A write the server took
-// up too late lost the start of its fade (a click). Toggling a tone 40 times a margin in a quiet run, at
-// 4 ms 11 of 80 changes lost up to 1.3 ms of it; at 6 ms none did. With every core kept busy, at 6 ms 2 of
-// 160 lost up to 2 ms, at 7 ms none of 560. So 7 ms while the machine is calm, and 8 ms (which held
-// through every busy end-to-end session) once threads have been waiting for cores, or where the kernel
-// does not say.
+// up too late lost the start of its fade (a click). Beyond the server's buffer, a millisecond was enough on
+// a quiet machine (none of 80 changes late with a 4 ms buffer and a 5 ms margin), and two were short now
+// and then in whole test sessions, where the machine held real-time threads back: an exit's fade-out and a
+// fade-in each lost 0.4 ms, with a 5 ms buffer and a 7 ms margin. So three: 7 ms while the machine is calm,
+// and 8 ms once threads have been waiting for cores, or where the kernel does not say.
 constexpr int kMarginMs = 7;
 constexpr int kBusyMarginMs = 8;
 // Busy: runnable threads waited for a core in more than this share of the last ten seconds.
