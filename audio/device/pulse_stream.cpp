@@ -41,11 +41,11 @@ constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 // The least queued. 200 ms rides out any stall a desktop under load showed here (the longest seen was 30 ms)
 // and is what the server's own players ask for; a change does not wait behind it.
 constexpr int kQueueMs = 200;
-// The server's own buffer (its device's, or its null sink's). A rewrite reaches back into it by the play
-// position the server reports, which is only as exact as the buffer is short: at 20 ms, changes landed
-// behind what had been heard (a click in the recording); at 5 ms none did. On a null sink a rewrite does
-// not reach into this buffer at all, so the margin below must cover it: with a 4 ms margin, a 5 ms buffer
-// put 23 of 80 changes late by up to 1.4 ms, a 2 ms buffer none of 80 at a 3 ms margin.
+// The server's own buffer (its device's, or its null sink's). What the server has taken into it a rewrite
+// may not reach on every sink (on a null sink it never does), so the margin below covers the whole buffer:
+// with a 4 ms margin, a 5 ms buffer put 23 of 80 changes late by up to 1.4 ms, a 2 ms buffer none of 80 at
+// a 3 ms margin; at 20 ms, changes landed behind what had been heard. Shorter still, the device would wake
+// more often and a busy machine would risk gaps in its output.
 constexpr int kServerBufferMs = 4;
 // How much the server asks for at a time. It asks once this much has played, so every request is a wake-up:
 // 5 ms requests cost nine bands 5.7 times what a plain player costs, nearly all of it in waking. Asked for
