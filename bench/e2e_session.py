@@ -2,7 +2,6 @@
 openbox and a private PulseAudio server with its 48 kHz float null sink (the same adapters the end-to-end
 checks use), the recording of that sink, and the layout the program prints (build/tests/e2e/raziz-layout).
 Imported by the benchmarks' scripts, which Debian's /usr/bin/python3 runs (pyatspi, numpy)."""
-import argparse
 import os
 import shutil
 import sys
@@ -14,6 +13,7 @@ os.environ.setdefault("PYTHONDONTWRITEBYTECODE", "1")
 sys.dont_write_bytecode = True
 
 from raziz_e2e.app import App  # noqa: E402
+from raziz_e2e.cell import Cell  # noqa: E402
 from raziz_e2e.run import Run  # noqa: E402
 
 
@@ -29,16 +29,14 @@ class Session:
     def __init__(self, name, build=None, sound="pulseaudio"):
         build = Path(build or default_build())
         self.program = build / "raziz"
-        args = argparse.Namespace(desktop="x11", sound=sound, group=["session"], only=None,
-                                  program=str(self.program), option=[], cell=name, build=str(build))
-        self.run = Run(args)
+        self.run = Run(Cell(desktop="x11", sound=sound, program=self.program, name=name, build=build))
 
     def __enter__(self):
         why = self.run.missing()
         if why:
-            raise SystemExit("%s: %s" % (self.run.cell, why))
+            raise SystemExit("%s: %s" % (self.run.cell.name, why))
         if not self.program.exists():
-            raise SystemExit("%s: not built: %s" % (self.run.cell, self.program))
+            raise SystemExit("%s: not built: %s" % (self.run.cell.name, self.program))
         try:
             self.run.start()
         except BaseException:

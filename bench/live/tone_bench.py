@@ -36,10 +36,10 @@ sys.path.insert(0, str(REPO / "bench"))
 sys.path.insert(0, str(REPO / "bench/live"))
 
 from e2e_session import Session  # noqa: E402
-from raziz_e2e.app import CheckFailed  # noqa: E402
+from raziz_e2e.check import CheckFailed  # noqa: E402
 from raziz_e2e.server_streams import program_stream  # noqa: E402
 from raziz_e2e.sound_server import CHANNELS, RATE, SINK  # noqa: E402
-from raziz_e2e.underruns import cpu_waiting_percent  # noqa: E402
+from raziz_e2e.steps import cpu_waiting_percent  # noqa: E402
 from recording_holes import first_channel, holes as cuts  # noqa: E402
 
 BAND = 3  # 1000 Hz

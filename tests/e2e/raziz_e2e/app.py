@@ -3,22 +3,8 @@ desktop, with the layout telling where each control stands."""
 import time
 
 from . import images
+from .check import CheckFailed, expect
 from .processes import wait_for
-
-
-class CheckFailed(Exception):
-    """A check saw something other than what it wanted; the message says what it saw."""
-
-
-def expect(condition, message):
-    if not condition:
-        raise CheckFailed(message)
-
-
-def heard(problem, what):
-    """Fails with what was heard when the ear found a problem (ear methods return None when all is well)."""
-    if problem:
-        raise CheckFailed("%s; heard: %s" % (what, problem))
 
 
 class App:

@@ -1,15 +1,15 @@
 """A demonstration where there is no display: the real program on a private virtual display with a private
 sound server, played as a user would through the end-to-end harness. Leaves a screenshot and a WAV of all
 that came out under build/demo/, and prints what was heard and how long each step took."""
-import argparse
 import shutil
 import subprocess
 import sys
 import time
 
 from .app import App
-from .run import REPO, Run, adapter
-from .sound_server import SoundServer
+from .cell import REPO, Cell
+from .run import Run
+from .sound import SOUND_SERVERS
 
 
 def heard_now(run):
@@ -24,11 +24,9 @@ def heard_now(run):
 
 
 def main():
-    sound = next((name for name in ("pulseaudio", "pipewire")
-                  if adapter("sound", name, SoundServer).missing() is None), "pulseaudio")
-    args = argparse.Namespace(desktop="x11", sound=sound, group=["session"], only=None, program=None, option=[],
-                              cell="demo", build=str(REPO / "build"))
-    run = Run(args)
+    sound = next((name for name in ("pulseaudio", "pipewire") if SOUND_SERVERS[name].missing() is None),
+                 "pulseaudio")
+    run = Run(Cell(desktop="x11", sound=sound, name="demo", build=REPO / "build"))
     why = run.missing()
     if why:
         print("demo: %s" % why)

@@ -20,7 +20,7 @@ in that cell, not failed. Checks name what they need through CAPABILITIES:
   windows       Windows test programs run beside the program, on its sound server (wine)
   window_timing the milliseconds from the click or key that closes a window to its leaving the screen
 
-The runner finds the adapter as the Desktop subclass defined in desktops/<name>.py.
+A cell takes its adapter by name from the table in desktops/__init__.py.
 """
 from dataclasses import dataclass
 

@@ -6,8 +6,7 @@ import threading
 import time
 from pathlib import Path
 
-from .app import expect, heard
-from .check import check
+from .check import check, expect, heard
 
 NETWORK_TABLES = ("tcp", "tcp6", "udp", "udp6", "raw", "raw6")
 
@@ -54,13 +53,12 @@ def click_latency(run, app, band):
     return float(done.stdout.split()[0])
 
 
-@check("the program starts and two bands sound", group="faults")
+@check("the program starts and two bands sound")
 def two_bands(run):
     sounding(run, (3, 6))
 
 
-@check("while it plays it holds no network socket and no file open for writing", group="faults",
-       needs={"linux"})
+@check("while it plays it holds no network socket and no file open for writing", needs={"linux"})
 def open_descriptors(run):
     app = sounding(run, (3, 6))
     pid = app.process.pid
@@ -90,15 +88,14 @@ def open_descriptors(run):
     expect(not bad, "\n".join(bad + ["its descriptors:"] + seen))
 
 
-@check("the sound server is killed while two bands sound: the program keeps running", group="faults")
+@check("the sound server is killed while two bands sound: the program keeps running")
 def server_killed(run):
     app = outage(run)
     time.sleep(0.3)
     expect(app.running(), "the program ended: %s" % app.process.log_text()[-1500:])
 
 
-@check("without a server each click is answered (the lamp repainted) within 100 ms", group="faults",
-       needs={"xtest"})
+@check("without a server each click is answered (the lamp repainted) within 100 ms", needs={"xtest"})
 def answers_without_server(run):
     app = outage(run)
     # Five clicks over three seconds, while the device layer retries.
@@ -111,7 +108,7 @@ def answers_without_server(run):
     expect(max(times) < 100, "answers in %s ms" % ", ".join("%.1f" % t for t in times))
 
 
-@check("after five presses without a server band 500 Hz is on", group="faults")
+@check("after five presses without a server band 500 Hz is on")
 def five_presses(run):
     app = outage(run)
     for _ in range(5 - scene(run).get("pressed", 0)):
@@ -157,8 +154,7 @@ def server_comes_back(run, tones, what):
     expect(reconnect <= 2000 and heard_ms <= 2000, run.figures[what])
 
 
-@check("the server back on the same socket: the program's stream returns and the sounding bands are heard",
-       group="faults", deadline=90)
+@check("the server back on the same socket: the program's stream returns and the sounding bands are heard", deadline=90)
 def server_back(run):
     app = outage(run)
     bands = [3, 6] + ([0] if scene(run).get("pressed", 0) % 2 else [])
@@ -188,7 +184,7 @@ def dialog_cycle(run, app, which):
 
 
 @check("Help and About opened and closed 20 times each leave no X window and under 1 MB of memory behind",
-       group="faults", needs={"xtest", "linux"}, deadline=300)
+       needs={"xtest", "linux"}, deadline=300)
 def dialogs_leave_nothing(run):
     app = run.app if run.app is not None and run.app.running() else run.fresh()
     # The first twenty dialogs grow the toolkit's caches by about 2 MB; after them memory stays within a few kB.
@@ -215,7 +211,7 @@ def ends_cleanly(run):
     run.app = None
 
 
-@check("after the outage it ends with status 0 and reported nothing", group="faults")
+@check("after the outage it ends with status 0 and reported nothing")
 def ends_after_outage(run):
     if run.app is None or not run.app.running():
         server_back(run)
@@ -235,8 +231,7 @@ def silent_start_scene(run):
     return app
 
 
-@check("with no server at start-up the program starts, silent, and a click is answered within 100 ms",
-       group="faults", needs={"xtest"})
+@check("with no server at start-up the program starts, silent, and a click is answered within 100 ms", needs={"xtest"})
 def silent_start(run):
     app = silent_start_scene(run)
     ms = click_latency(run, app, 2)
@@ -246,8 +241,7 @@ def silent_start(run):
     app.expect_lamp(2, "red")
 
 
-@check("a server that appears later is used: the program's stream arrives and the band is heard",
-       group="faults", deadline=90)
+@check("a server that appears later is used: the program's stream arrives and the band is heard", deadline=90)
 def sound_arrives(run):
     app = silent_start_scene(run)
     if not scene(run).get("band 2"):
@@ -257,7 +251,7 @@ def sound_arrives(run):
     scene(run).clear()
 
 
-@check("after a late server it ends with status 0 and reported nothing", group="faults")
+@check("after a late server it ends with status 0 and reported nothing")
 def ends_after_late_server(run):
     if run.app is None or not run.app.running():
         sound_arrives(run)

@@ -3,13 +3,12 @@ anything a 16-bit path could give; where the device takes only 16 bits (DirectSo
 RAZIZ_AUDIO_OUTPUT), the dither must leave no harmonic of a quiet tone standing above its noise."""
 import numpy
 
-from .app import expect, heard
-from .check import check
-from .scenario import leave_clean, ready
+from .check import check, expect, heard
 from .sound_server import CHANNELS, FRAME_BYTES, RATE
+from .steps import LEVEL_UNIT, leave_clean, ready
 
 HZ = 1000
-QUIET = round(5 / 199.92, 5)   # slider value 5: End, then Up four times
+QUIET = round(5 / LEVEL_UNIT, 5)   # slider value 5: End, then Up four times
 
 
 def recent(run, seconds):

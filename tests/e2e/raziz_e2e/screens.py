@@ -4,9 +4,8 @@ the rectangles the program's own layout code gives at the cell's scale."""
 import numpy
 
 from . import images, layout
-from .app import expect, heard
-from .check import check
-from .scenario import ready, leave_clean, open_dialog
+from .check import check, expect, heard
+from .steps import leave_clean, open_dialog, ready
 
 # Channels summed: a pixel this far from the box's own background is text (or a mark), not shading.
 INK = 200
@@ -77,7 +76,7 @@ def strip_texts(app):
             yield "band %d %s" % (strip.band, part), getattr(strip, part)
 
 
-@check("every caption and field text of the strips lies whole inside its box", group="screens", needs={"screenshots"})
+@check("every caption and field text of the strips lies whole inside its box", needs={"screenshots"})
 def strip_texts_whole(run):
     app = ready(run)
     pixels = images.load(run.shot("texts"))
@@ -92,7 +91,7 @@ def strip_texts_whole(run):
     leave_clean(run)
 
 
-@check("About's and Help's captions and texts lie whole inside their boxes", group="screens", needs={"screenshots"})
+@check("About's and Help's captions and texts lie whole inside their boxes", needs={"screenshots"})
 def dialog_texts_whole(run):
     app = ready(run)
     problems = []
@@ -114,8 +113,7 @@ def dialog_texts_whole(run):
     leave_clean(run)
 
 
-@check("field and check-box text reads on its fixed background (contrast 4.5:1 or more)", group="screens",
-       needs={"screenshots"})
+@check("field and check-box text reads on its fixed background (contrast 4.5:1 or more)", needs={"screenshots"})
 def fixed_background_contrast(run):
     app = ready(run)
     pixels = images.load(run.shot("contrast"))
@@ -133,8 +131,7 @@ def fixed_background_contrast(run):
     leave_clean(run)
 
 
-@check("band 3150 Hz: its TRIANGLE box toggles by mouse and the triangle is heard", group="screens",
-       needs={"pointer"})
+@check("band 3150 Hz: its TRIANGLE box toggles by mouse and the triangle is heard", needs={"pointer"})
 def far_triangle_by_mouse(run):
     app = ready(run)
     band, hz = 8, app.strip(8).hz

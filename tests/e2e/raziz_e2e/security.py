@@ -4,8 +4,8 @@ holding others."""
 import re
 import subprocess
 
-from .app import expect, heard
-from .check import check
+from .check import check, expect, heard
+from .processes import wait_for
 
 TRACED = ("execve,execveat,open,openat,openat2,creat,chdir,fchdir,socket,connect,bind,rename,renameat,renameat2,"
           "mkdir,mkdirat,unlink,unlinkat,truncate,ftruncate,link,linkat,symlink,symlinkat")
@@ -51,7 +51,6 @@ def traced(run):
         dialog = app.other_window()
         run.desktop.click_control(dialog, link)
         expect(app.wait_windows(1), "About stayed open")
-        from .processes import wait_for
         expect(wait_for(lambda: len(run.opened()) >= before + i + 1, 5), "link %d opened nothing" % i)
     app.open_menu(1)
     dialog = app.other_window()
@@ -69,7 +68,7 @@ def traced(run):
     return run.trace
 
 
-@check("a session under strace: a band, About's three links, Help, the close box", group="session",
+@check("a session under strace: a band, About's three links, Help, the close box",
        needs={"linux", "screenshots"}, deadline=120)
 def traced_session(run):
     run.__dict__.pop("trace", None)

@@ -1,5 +1,5 @@
 """The sound server's sinks and playback streams, as pactl lists them (PipeWire's server answers it too)."""
-from .app import expect
+from .check import expect
 from .processes import wait_for
 
 

@@ -6,13 +6,13 @@ import time
 
 import numpy
 
-from .app import expect, heard
-from .check import check
+from .check import check, expect, heard
 from .desktop import Unsupported
 from .listen import Ear
 from .processes import wait_for
 from .server_streams import on_sink, program_stream, sink_names, stream_of
 from .sound_server import CHANNELS, FRAME_BYTES, RATE
+from .steps import graph_stalls
 
 OTHER = "e2e-other"
 # Each recorder hears its sink this much later, give or take; the two readings of the gap carry both.
@@ -182,9 +182,9 @@ def rests_when_silent(run):
         report, underruns = rest_and_wake(run, wakes)
         if underruns < wakes:
             return
-        stalls = run.graph_stalls(start)
-        expect(run.sound.name == "pipewire" and stalls, "woken %d times: %s" % (wakes, report))
-        disturbed.append("%s, the machine stalled %.1f ms" % (report, max(stalls)))
+        held = graph_stalls(run, start)
+        expect(run.sound.name == "pipewire" and held, "woken %d times: %s" % (wakes, report))
+        disturbed.append("%s, the machine stalled %.1f ms" % (report, max(held)))
     raise Unsupported("no undisturbed run in three: " + "; ".join(disturbed))
 
 

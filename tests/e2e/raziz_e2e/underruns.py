@@ -4,11 +4,11 @@ import os
 import signal
 import time
 
-from .app import expect, heard
-from .check import check
+from .check import check, expect, heard
 from .desktop import Unsupported
 from .processes import wait_for
 from .server_streams import program_stream
+from .steps import cpu_waiting_percent, graph_stalls, stalls
 
 
 def quiet_run(run):
@@ -32,8 +32,8 @@ def no_underruns(run):
         start = run.recording.ms()
         report, underruns, _ = quiet_run(run)
         run.figures["underruns in a quiet run"] = report
-        stalls = [late for at, late in run.stalls() if at >= start]
-        expect(not underruns, "%s%s" % (report, "; the machine stalled up to %.1f ms" % max(stalls) if stalls else ""))
+        held = [late for at, late in stalls(run) if at >= start]
+        expect(not underruns, "%s%s" % (report, "; the machine stalled up to %.1f ms" % max(held) if held else ""))
         return
     cores = os.cpu_count() or 1
     disturbed = []
@@ -48,26 +48,14 @@ def no_underruns(run):
             return
         if load > 3 * cores:
             raise Unsupported("%s with the load average at %.1f on %d cores" % (report, load, cores))
-        stalls = run.graph_stalls(start)
-        expect(stalls, report)
-        disturbed.append("%s, the machine stalled %.1f ms" % (report, max(stalls)))
+        held = graph_stalls(run, start)
+        expect(held, report)
+        disturbed.append("%s, the machine stalled %.1f ms" % (report, max(held)))
     raise Unsupported("no quiet run in three: " + "; ".join(disturbed))
 
 
 # Longer than any queue the program keeps on a server (200 ms on PulseAudio).
 HELD_STILL_S = 0.5
-
-
-def cpu_waiting_percent():
-    """The kernel's figure for the share of the last ten seconds some runnable thread waited for a core, or
-    None where it keeps none."""
-    try:
-        with open("/proc/pressure/cpu") as pressure:
-            first = pressure.readline().split()
-    except OSError:
-        return None
-    fields = dict(field.split("=", 1) for field in first[1:] if "=" in field)
-    return float(fields["avg10"]) if first[:1] == ["some"] and "avg10" in fields else None
 
 
 @check("a program held still past its sound stream's buffer reports an underrun, and the tone plays on "
@@ -105,11 +93,11 @@ def underrun_reported(run):
             # Another miss starts the calm again: a stall long enough to cause one, or a machine kept busy,
             # keeps the longer cycle by design.
             waiting = cpu_waiting_percent()
-            stalls = run.graph_stalls(silent_from - 10000)
+            held = graph_stalls(run, silent_from - 10000)
             not_back = "12 s after the tone stopped the stream asks for %s, not 1024/48000; threads waited for a " \
                        "core %s %% of the last 10 s, the machine stalled %s" % (
-                           latency(), waiting, "up to %.1f ms" % max(stalls) if stalls else "not")
-            expect(waiting is None or waiting > 10 or stalls, not_back)
+                           latency(), waiting, "up to %.1f ms" % max(held) if held else "not")
+            expect(waiting is None or waiting > 10 or held, not_back)
     run.desktop.close_box(app.window)
     app.exited_with(0)
     report, underruns = app.audio_report()

@@ -1,9 +1,9 @@
 """The whole session's recording, judged last: no click or gap anywhere in all that was heard."""
 import os
 
-from .app import expect
-from .check import check
+from .check import check, expect
 from .desktop import Unsupported
+from .steps import stalls
 
 
 def judged_stretches(spans, end, shortest=50):
@@ -44,10 +44,10 @@ def session_recording(run):
     # real-time threads waiting: on PulseAudio that is only a diagnostic, since the program's queue rides out
     # any such stall; PipeWire's server holes in whole quanta under load whatever plays, so there a gap near a
     # stall is the server's.
-    stalls = run.stalls()
-    run.figures["machine stalls of %d ms or more" % run.stall_ms] = "none" if not stalls else \
-        "%d, longest %.1f ms, at %s ms" % (len(stalls), max(late for _, late in stalls),
-                                           ", ".join("%d" % at for at, _ in stalls))
+    seen = stalls(run)
+    run.figures["machine stalls of %d ms or more" % run.stall_ms] = "none" if not seen else \
+        "%d, longest %.1f ms, at %s ms" % (len(seen), max(late for _, late in seen),
+                                           ", ".join("%d" % at for at, _ in seen))
     spans = [(c - 300, c + 300) for c in run.cuts] + run.excused
     if run.sound.name != "pulseaudio":
         # Past three runnable threads a core, other real-time audio on the machine starves the sound threads.
@@ -55,7 +55,7 @@ def session_recording(run):
         if run.peak_load > 3 * cores:
             raise Unsupported("the load average reached %.1f on %d cores during the session"
                               % (run.peak_load, cores))
-        spans += disturbed_spans(stalls)
+        spans += disturbed_spans(seen)
     problems = []
     for start, stop in judged_stretches(spans, end):
         problem = run.ear.clicks(start, stop)

@@ -1,8 +1,7 @@
 """The Windows sound output's own tests (tests/e2e-windows/wasapi_stream_test.cpp), run under wine against the
 cell's sound server: what cannot be done to the program from outside, such as the system announcing a new
 default output, which wine never does."""
-from .app import expect
-from .check import check
+from .check import check, expect
 
 
 @check("the WASAPI stream follows a new default output, closes once played, and names its session",
