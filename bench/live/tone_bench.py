@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The tone as a user hears it on a busy machine, beside pacat on the same private server, in one run:
 
   holes     runs of exact zeros of 1 ms or more inside a 1000 Hz tone played for MINUTES while every core runs
