@@ -74,7 +74,7 @@ def leading_imports(tree):
 
 
 def enclosing_function(tree):
-    """{id(node): True} for every node inside a function, lambda or class body."""
+    """The ids of every node inside a function, lambda or class body."""
     inside = set()
     for node in ast.walk(tree):
         if isinstance(node, (ast.FunctionDef, ast.AsyncFunctionDef, ast.Lambda, ast.ClassDef)):
