@@ -36,4 +36,9 @@ double cpu_waiting_share() {
   return cpu_waiting_share_of(std::string_view(text, static_cast<std::size_t>(got)));
 }
 
+bool machine_is_calm() {
+  const double waiting = cpu_waiting_share();
+  return waiting >= 0 && waiting <= kCalmWaitingShare;
+}
+
 }  // namespace raziz::device

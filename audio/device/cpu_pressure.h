@@ -12,4 +12,10 @@ double cpu_waiting_share();
 // The same, read from the text of the pressure file.
 double cpu_waiting_share_of(std::string_view text);
 
+// Calm: runnable threads waited for a core in at most this share of the last ten seconds; a few percent on
+// a machine at rest, near all of it while every core is kept busy.
+inline constexpr double kCalmWaitingShare = 0.10;
+// False where the kernel does not say: a stream then acts as on a busy machine.
+bool machine_is_calm();
+
 }  // namespace raziz::device

@@ -4,23 +4,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/device/output_choice.h"
+#include "audio/device/stream_policy.h"
+
 namespace raziz::device {
 
 OutputKeeper::OutputKeeper(const StreamRequest& request) : request_(request) {
   request_.on_failure = &OutputKeeper::wake_on_failure;
   request_.owner = this;
-  const char* choice = std::getenv("RAZIZ_AUDIO_OUTPUT");
-  const std::string wanted = choice ? choice : "";
-  if (wanted == "null") devices_allowed_ = false;
-  else if (wanted == "pulse") apis_ = {DeviceApi::pulse};
-  else if (wanted == "alsa") apis_ = {DeviceApi::alsa};
-  else if (wanted == "wasapi") apis_ = {DeviceApi::wasapi};
-  else if (wanted == "directsound") apis_ = {DeviceApi::directsound};
-#ifdef _WIN32
-  else apis_ = {DeviceApi::wasapi, DeviceApi::directsound};
-#else
-  else apis_ = {DeviceApi::pulse, DeviceApi::alsa};
-#endif
+  const char* wanted = std::getenv("RAZIZ_AUDIO_OUTPUT");
+  apis_ = outputs_to_try(wanted ? wanted : "");
+  devices_allowed_ = !apis_.empty();
   thread_ = std::thread([this] { run(); });
 }
 
@@ -56,6 +50,13 @@ void OutputKeeper::stop() {
   if (thread_.joinable()) thread_.join();
 }
 
+void OutputKeeper::stop_after(const std::atomic<bool>& faded) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kFadeWaitNs);
+  while (rendering() && !faded.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  stop();
+}
+
 void OutputKeeper::set_stream(std::unique_ptr<OutputStream> stream) {
   std::unique_ptr<OutputStream> old;
   {
@@ -79,12 +80,7 @@ void OutputKeeper::set_stream(std::unique_ptr<OutputStream> stream) {
 bool OutputKeeper::try_devices() {
   set_stream(nullptr);
   for (DeviceApi api : apis_) {
-    std::unique_ptr<OutputStream> stream;
-#ifdef RAZIZ_HAVE_PULSE
-    if (api == DeviceApi::pulse) stream = open_pulse_stream(request_);
-#endif
-    if (!stream) stream = open_device_stream(api, request_);
-    if (stream) {
+    if (std::unique_ptr<OutputStream> stream = open_output(api, request_)) {
       set_stream(std::move(stream));
       return true;
     }

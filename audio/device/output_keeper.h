@@ -1,13 +1,12 @@
 #pragma once
 // Keeps an output stream going for as long as it lives, on a thread of its own so that no caller
-// ever waits for a sound server: it opens the first device that works (PulseAudio, then ALSA; on
-// Windows WASAPI, then DirectSound), falls back to the silent null stream when none does, notices
+// ever waits for a sound server: it opens the first output of output_choice.h's table that works, falls back to the silent null stream when none does, notices
 // when a device fails, and tries the devices again about once a second until one opens. Exactly one
 // stream renders at any time. While a device plays, the thread sleeps: a stream that can report its
 // failure wakes it, and it looks at the others once a second.
 //
-// RAZIZ_AUDIO_OUTPUT in the environment narrows the choice: "pulse", "alsa", "wasapi", "directsound" or
-// "null".
+// RAZIZ_AUDIO_OUTPUT in the environment narrows the choice to one backend: "pipewire", "pulse", "alsa",
+// "wasapi", "directsound", or "null" for none.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -16,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/device/output_stream.h"
+#include "audio/device/output_choice.h"
 
 namespace raziz::device {
 
@@ -42,6 +41,9 @@ class OutputKeeper {
   bool rendering() const;
   // Closes the stream (a device stream plays out what it was given first) and ends the thread.
   void stop();
+  // The same once `faded` is set: the renderer reached the silence after its exit fade (a queueing stream's
+  // once that has played). Not longer than kFadeWaitNs, nor while nothing renders.
+  void stop_after(const std::atomic<bool>& faded);
 
  private:
   void run();

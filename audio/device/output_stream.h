@@ -1,17 +1,35 @@
 #pragma once
-// Output streams: something that calls a render function from a thread of its own, asking for
-// interleaved stereo float frames. PulseAudio is served by libpulse's asynchronous API (pulse_stream.cpp),
-// which keeps a deep queue on the server and renders it again when a setting changes; PipeWire by its own
-// stream API (pipewire_stream.cpp), which renders each cycle as the graph runs it, and by libpulse where
-// that API is missing; WASAPI by a stream of its own (wasapi_stream.cpp); ALSA with no sound server by
-// RtAudio (rtaudio_stream.cpp is the only file that includes it); the null stream keeps time with no
-// device.
+// The seam between the mixer and a sound server: an output stream calls a render function from a thread of
+// its own, asking for interleaved stereo float frames.
+//
+// Which thread calls what:
+// - The output keeper's thread (output_keeper.h) opens a stream, calls close() and destroys it; it and the
+//   mixer's caller read failed(), underruns(), late_splices() and response_ms() at any time (atomics).
+// - The stream's render thread calls RenderFn, or QueueSource's calls, and nothing else of the mixer's.
+// - A stream's other threads (a server library's loop, the system's notification thread) call FailureFn,
+//   at most once per stream, never from the render callback.
+// - ChangeSignal::notify() runs on the mixer's caller's thread, the moment a setting changes; take() runs on
+//   the stream's thread that answers it (the PulseAudio and PipeWire loops).
+//
+// The real-time rule: the render thread never locks, allocates, logs, makes a system call or waits on
+// anything but its server; settings reach it through atomics only. Every rendering thread runs at or below
+// its sound server's real-time priority, through the desktop's broker where it grants it, and quietly at
+// normal priority where nothing does (realtime.h).
+//
+// What each backend's threads do (audio/device/README.md has what each supports and lacks):
+// - PipeWire (pipewire_stream.cpp): the library's data thread renders one graph cycle per process call;
+//   its loop thread answers changes, rests and wakes the stream, and picks the cycle.
+// - PulseAudio (pulse_*.cpp): the library's mainloop thread renders blocks into the server's queue as the
+//   server asks, and renders again over the queue when a change is signalled.
+// - ALSA and DirectSound through RtAudio (rtaudio_stream.cpp): RtAudio's callback thread renders.
+// - WASAPI (wasapi_stream.cpp): a thread of the stream's own opens the device, renders on its event and
+//   closes it; the system's notification thread tells it of a new default output.
+// - Null (null_stream.cpp): one thread renders into scratch memory at the device's pace.
 #include <cstdint>
-#include <memory>
 
 namespace raziz::device {
 
-// Runs on the stream's thread, in real time: fill out with frames * 2 floats.
+// Render thread, in real time: fill out with frames * 2 floats.
 using RenderFn = void (*)(void* user, float* out, int frames);
 // Called once when a stream fails, from a thread of the stream's own (never the render callback).
 using FailureFn = void (*)(void* owner);
@@ -20,7 +38,7 @@ class ChangeSignal;
 
 // A renderer that can render again what it rendered lately, for a stream that keeps a deep queue on the
 // device and rewrites it when a setting changes. Frames count from the last begin(). Every call comes from
-// the stream's real-time thread.
+// the stream's render thread.
 class QueueSource {
  public:
   virtual ~QueueSource() = default;
@@ -67,37 +85,18 @@ class OutputStream {
   virtual bool failed() const = 0;
   // How often the device reported that it ran out of samples since the stream opened.
   virtual std::uint64_t underruns() const = 0;
-  // Stops the stream after what was rendered has played, and closes it.
+  // Stops the stream after what was rendered has played (at most kDrainTimeoutNs, stream_policy.h), and
+  // closes it. The owner's thread; the render thread is not called once it returns.
   virtual void close() = 0;
   virtual const char* api() const = 0;
   // True for a stream that calls its request's on_failure as it fails, so its owner need not look.
   virtual bool reports_failure() const { return false; }
   virtual int buffer_frames() const = 0;
   // For a queueing stream: changes that landed later than asked, because the point to rewrite from had
-  // already been played, and the median time from a change being signalled to its first sample playing.
+  // already been played. For any stream that can time it: the median time from a change being signalled
+  // to its first sample playing (-1: unknown).
   virtual std::uint64_t late_splices() const { return 0; }
   virtual double response_ms() const { return -1.0; }
 };
-
-// Linux: PulseAudio, then ALSA. Windows: WASAPI (float to the mix), then DirectSound (16 bits, dithered)
-// where WASAPI is missing or refuses.
-enum class DeviceApi { pulse, alsa, wasapi, directsound };
-
-// Opens and starts the default output of the API; nullptr if that fails.
-std::unique_ptr<OutputStream> open_device_stream(DeviceApi api, const StreamRequest& request);
-#ifdef RAZIZ_HAVE_PULSE
-// The sound server's default sink; nullptr when libpulse or the server is missing. Where the server is
-// PipeWire's, the stream is PipeWire's own when that opens.
-std::unique_ptr<OutputStream> open_pulse_stream(const StreamRequest& request);
-#endif
-#ifdef RAZIZ_HAVE_PIPEWIRE
-// A stream on PipeWire's graph, placed by its session manager; nullptr when libpipewire or the server is
-// missing, or nothing links the stream to an output.
-std::unique_ptr<OutputStream> open_pipewire_stream(const StreamRequest& request);
-#endif
-
-// A stream with no device: renders in real time into a scratch buffer, so the mixer's ramps and
-// fades keep their timing while the program runs silent.
-std::unique_ptr<OutputStream> open_null_stream(const StreamRequest& request);
 
 }  // namespace raziz::device

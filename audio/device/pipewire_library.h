@@ -1,6 +1,6 @@
 #pragma once
 // libpipewire, opened at run time like libpulse (see pulse_library.h): only its headers are used at build
-// time, and a machine without it plays through libpulse instead.
+// time, and a machine without it plays through the next backend of the table.
 #include <pipewire/pipewire.h>
 
 namespace raziz::device {

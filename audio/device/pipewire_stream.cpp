@@ -17,34 +17,23 @@
 #include "audio/device/change_signal.h"
 #include "audio/device/cpu_pressure.h"
 #include "audio/device/cycle_choice.h"
-#include "audio/device/output_stream.h"
-#include "audio/device/response_ring.h"
+#include "audio/device/output_choice.h"
 #include "audio/device/pipewire_library.h"
-#include "raziz/version.h"
+#include "audio/device/stream_core.h"
+#include "audio/device/stream_identity.h"
+#include "audio/device/stream_policy.h"
 
 namespace raziz::device {
 namespace {
 
-constexpr std::int64_t kAnswerTimeoutNs = 3'000'000'000;
-// What is left to play at close is a cycle or two: the exit fade was rendered before close.
-constexpr std::int64_t kDrainTimeoutNs = 600'000'000;
 constexpr std::uint32_t kFrameBytes = 2 * sizeof(float);
-// The cycle the stream asks the graph for: the server's own default, so the desktop's graph runs as it
-// would without us. Every output in the graph must be rendered within one cycle, and a click is heard
-// about one and a half cycles later (35 ms at this one). On a machine kept busy by every core, a 512-frame
-// cycle missed nine times as many deadlines as this one.
+// The server's own default cycle, so the desktop's graph runs as it would without us.
 constexpr int kCycleFrames = 1024;
-// Once the graph has run without us, the machine cannot be trusted with a cycle that short for a while: the stream
-// asks for twice it, the way a sound server lengthens its latency after an underrun. Under that load the
-// longer cycle missed none in two minutes; a click then takes about 30 ms more to be heard.
+// After a cycle the graph ran without us, twice it, the way a sound server lengthens its latency after an
+// underrun (see CycleChoice); the short one comes back only on a calm machine and while all is silent, as
+// the graph's change of cycle clicks in a sounding tone.
 constexpr int kSafeCycleFrames = 2048;
-// The short cycle is tried again (see CycleChoice) only while threads waited for a core in less than this
-// share of the last ten seconds: a few percent on a machine at rest, near all of it while every core is
-// kept busy. And only while what plays and what is queued are silent: the graph's change of cycle clicked
-// in a tone that sounded through it.
-constexpr double kCalmWaitingShare = 0.10;
-// Silent this long, the stream rests (see PipeWireStream::on_rest_check); looked at this often.
-constexpr int kRestAfterMs = 1000;
+// How often the loop thread looks at the silence, the cycle and the machine.
 constexpr std::uint64_t kRestCheckNs = 250'000'000;
 
 // The loop's own calls for its sources, reached through its interface: the library's shorthands for them
@@ -57,18 +46,14 @@ struct LoopUtils {
   void* object;
 };
 
-class PipeWireStream final : public OutputStream {
+class PipeWireStream final : public StreamCore {
  public:
-  explicit PipeWireStream(const StreamRequest& request) : request_(request), pw_(pipewire()) {}
+  explicit PipeWireStream(const StreamRequest& request) : StreamCore(request), pw_(pipewire()) {}
   ~PipeWireStream() override { close(); }
 
   bool open();
 
-  bool failed() const override { return failed_.load(std::memory_order_acquire); }
-  std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
-  double response_ms() const override { return responses_.median_ms(); }
-  const char* api() const override { return "pipewire"; }
-  bool reports_failure() const override { return true; }
+  const char* api() const override { return api_name(DeviceApi::pipewire); }
   int buffer_frames() const override { return cycle_frames_.load(std::memory_order_relaxed); }
   void close() override;
 
@@ -77,10 +62,8 @@ class PipeWireStream final : public OutputStream {
   bool connect_locked();
   template <typename Done>
   bool wait_locked(Done done, std::int64_t timeout_ns);
-  void fail();
-  void count_silence(const float* samples, std::uint32_t frames);
   void set_resting(bool resting);
-  void note_response(std::int64_t changed_ns);
+  void time_response(std::int64_t changed_ns);
   void ask_for_cycle(int frames);
 
   static void on_state(void* user, pw_stream_state, pw_stream_state state, const char* error);
@@ -90,7 +73,6 @@ class PipeWireStream final : public OutputStream {
   static void on_change(void* user, int fd, std::uint32_t mask);
   static void on_rest_check(void* user, std::uint64_t expirations);
 
-  StreamRequest request_;
   const PipeWireLibrary& pw_;
   pw_thread_loop* thread_loop_ = nullptr;
   pw_context* context_ = nullptr;
@@ -107,19 +89,14 @@ class PipeWireStream final : public OutputStream {
   pw_stream_state state_ = PW_STREAM_STATE_UNCONNECTED;
   // Shared with the data thread.
   std::atomic<spa_io_position*> position_{nullptr};
-  std::atomic<std::int64_t> silent_frames_{0};
-  std::atomic<bool> silence_reset_{false};
+  SilenceCount silence_;
   std::atomic<bool> resumed_{false};
   std::atomic<std::int64_t> cycle_ns_{0};  // when the last cycle began, and how long one lasts
   std::atomic<std::int64_t> period_ns_{0};
   std::atomic<std::int64_t> delay_ns_{0};
-  std::atomic<bool> failed_{false};
-  std::atomic<bool> closing_{false};
-  std::atomic<std::uint64_t> underruns_{0};
   std::atomic<int> cycle_frames_{kCycleFrames};
   std::atomic<bool> lengthen_{false};                  // the data thread saw a cycle go by without us
   CycleChoice cycle_{kCycleFrames, kSafeCycleFrames};  // the loop thread's own
-  ResponseRing responses_;
   // The data thread's own.
   std::uint64_t next_position_ = 0;
   std::uint32_t clock_id_ = SPA_ID_INVALID;
@@ -156,19 +133,18 @@ bool PipeWireStream::connect_locked() {
   if (!core_) return false;
   char latency[32];
   std::snprintf(latency, sizeof latency, "%d/%d", cycle_frames_.load(std::memory_order_relaxed), request_.sample_rate);
-  // What the desktop's sound settings show and remember the stream by; no media.role (see pulse_stream.cpp)
-  // and no target: the session manager puts it where the user last moved it.
-  pw_properties* props =
-      pw_.pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_APP_NAME, "Raziz",
-                            PW_KEY_APP_ID, RAZIZ_APP_ID, PW_KEY_APP_ICON_NAME, RAZIZ_ICON_NAME, PW_KEY_MEDIA_NAME,
-                            "Test tones", PW_KEY_NODE_NAME, "Raziz", PW_KEY_NODE_LATENCY, latency, nullptr);
+  // No target: the session manager puts the stream where the user last moved it.
+  pw_properties* props = pw_.pw_properties_new(
+      PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_APP_NAME, kApplicationName, PW_KEY_APP_ID,
+      kApplicationId, PW_KEY_APP_ICON_NAME, kApplicationIcon, PW_KEY_MEDIA_NAME, kStreamName, PW_KEY_NODE_NAME,
+      kApplicationName, PW_KEY_NODE_LATENCY, latency, nullptr);
   if (!props) return false;
   // The server's PulseAudio face shows the node's own properties only; desktops find a program's stream by
   // its process.
   char pid[16];
   std::snprintf(pid, sizeof pid, "%d", static_cast<int>(getpid()));
   pw_.pw_properties_set(props, PW_KEY_APP_PROCESS_ID, pid);
-  stream_ = pw_.pw_stream_new(core_, "Test tones", props);
+  stream_ = pw_.pw_stream_new(core_, kStreamName, props);
   if (!stream_) return false;
   events_.version = PW_VERSION_STREAM_EVENTS;
   events_.state_changed = &PipeWireStream::on_state;
@@ -207,12 +183,6 @@ bool PipeWireStream::connect_locked() {
   return true;
 }
 
-void PipeWireStream::fail() {
-  if (closing_.load(std::memory_order_acquire)) return;
-  if (failed_.exchange(true, std::memory_order_acq_rel)) return;
-  if (request_.on_failure) request_.on_failure(request_.owner);
-}
-
 void PipeWireStream::on_state(void* user, pw_stream_state, pw_stream_state state, const char*) {
   auto* self = static_cast<PipeWireStream*>(user);
   const bool was_streaming = self->state_ == PW_STREAM_STATE_STREAMING || self->state_ == PW_STREAM_STATE_PAUSED;
@@ -230,7 +200,7 @@ void PipeWireStream::on_io_changed(void* user, std::uint32_t id, void* area, std
 // The real-time path: one cycle's frames, straight into the graph's buffer.
 void PipeWireStream::on_process(void* user) {
   auto* self = static_cast<PipeWireStream*>(user);
-  if (self->closing_.load(std::memory_order_acquire)) return;
+  if (self->closing()) return;
   const PipeWireLibrary& pw = self->pw_;
   pw_buffer* buffer = pw.pw_stream_dequeue_buffer(self->stream_);
   if (!buffer) return;
@@ -240,7 +210,7 @@ void PipeWireStream::on_process(void* user) {
   std::uint32_t frames = data.maxsize / kFrameBytes;
   if (buffer->requested > 0) frames = std::min(frames, static_cast<std::uint32_t>(buffer->requested));
   self->request_.render(self->request_.user, out, static_cast<int>(frames));
-  self->count_silence(out, frames);
+  self->silence_.count(out, frames);
   data.chunk->offset = 0;
   data.chunk->stride = kFrameBytes;
   data.chunk->size = frames * kFrameBytes;
@@ -252,7 +222,7 @@ void PipeWireStream::on_process(void* user) {
     // After a rest the graph ran on without us by design.
     if (self->resumed_.exchange(false, std::memory_order_acq_rel)) self->clock_id_ = SPA_ID_INVALID;
     if (clock.id == self->clock_id_ && clock.position > self->next_position_) {
-      self->underruns_.fetch_add(1, std::memory_order_relaxed);
+      self->count_underrun();
       self->lengthen_.store(true, std::memory_order_relaxed);
     }
     self->clock_id_ = clock.id;
@@ -269,23 +239,13 @@ void PipeWireStream::on_process(void* user) {
   }
 }
 
-// Counts the silence at the end of what was just rendered.
-void PipeWireStream::count_silence(const float* samples, std::uint32_t frames) {
-  std::int64_t silent =
-      silence_reset_.exchange(false, std::memory_order_acq_rel) ? 0 : silent_frames_.load(std::memory_order_relaxed);
-  std::size_t n = static_cast<std::size_t>(frames) * 2;
-  while (n > 0 && samples[n - 1] == 0.0f) --n;
-  silent = n == 0 ? silent + frames : static_cast<std::int64_t>(frames - (n + 1) / 2);
-  silent_frames_.store(silent, std::memory_order_relaxed);
-}
-
 void PipeWireStream::on_drained(void* user) {
   auto* self = static_cast<PipeWireStream*>(user);
   self->drained_ = true;
   self->pw_.pw_thread_loop_signal(self->thread_loop_, false);
 }
 
-// With nothing sounding for a second the stream rests: the graph stops running it, so the program (and the
+// With nothing sounding for a while the stream rests: the graph stops running it, so the program (and the
 // output, if nothing else plays) costs nothing; the next change wakes it.
 void PipeWireStream::set_resting(bool resting) {
   if (resting == resting_) return;
@@ -299,18 +259,16 @@ void PipeWireStream::set_resting(bool resting) {
 
 void PipeWireStream::on_rest_check(void* user, std::uint64_t) {
   auto* self = static_cast<PipeWireStream*>(user);
-  if (self->closing_.load(std::memory_order_acquire)) return;
+  if (self->closing()) return;
   const std::int64_t now = steady_now_ns();
   if (self->lengthen_.exchange(false, std::memory_order_relaxed)) {
     self->cycle_.missed(now);
-  } else if (self->cycle_.may_shorten(now) &&
-             self->silent_frames_.load(std::memory_order_relaxed) >= 2 * self->cycle_.frames()) {
-    const double waiting = cpu_waiting_share();
-    if (waiting >= 0 && waiting <= kCalmWaitingShare) self->cycle_.shorten();
+  } else if (self->cycle_.may_shorten(now) && self->silence_.frames() >= 2 * self->cycle_.frames() &&
+             machine_is_calm()) {
+    self->cycle_.shorten();
   }
   self->ask_for_cycle(self->cycle_.frames());
-  const std::int64_t rest_frames = static_cast<std::int64_t>(self->request_.sample_rate) * kRestAfterMs / 1000;
-  if (self->silent_frames_.load(std::memory_order_relaxed) >= rest_frames) self->set_resting(true);
+  if (rest_due(self->silence_.frames(), self->request_.sample_rate)) self->set_resting(true);
 }
 
 // The graph takes the new cycle at one of its own cycle boundaries, without a gap.
@@ -327,31 +285,30 @@ void PipeWireStream::ask_for_cycle(int frames) {
 void PipeWireStream::on_change(void* user, int, std::uint32_t) {
   auto* self = static_cast<PipeWireStream*>(user);
   const std::int64_t changed_ns = self->request_.changes->take();
-  if (self->closing_.load(std::memory_order_acquire)) return;
-  self->silence_reset_.store(true, std::memory_order_release);
-  self->silent_frames_.store(0, std::memory_order_relaxed);
+  if (self->closing()) return;
+  self->silence_.reset();
   if (self->resting_) {
     self->set_resting(false);
     return;  // the graph starts again at its own pace; no cycle to time the change against
   }
-  if (changed_ns > 0) self->note_response(changed_ns);
+  if (changed_ns > 0) self->time_response(changed_ns);
 }
 
 // The change is heard from the first cycle that begins after it, once the output's own delay has passed.
-void PipeWireStream::note_response(std::int64_t changed_ns) {
+void PipeWireStream::time_response(std::int64_t changed_ns) {
   const std::int64_t period = period_ns_.load(std::memory_order_relaxed);
   if (period <= 0) return;
   std::int64_t cycle = cycle_ns_.load(std::memory_order_relaxed);
   if (cycle < changed_ns) cycle += ((changed_ns - cycle) / period + 1) * period;
   const std::int64_t heard = cycle + delay_ns_.load(std::memory_order_relaxed);
-  responses_.note(heard - changed_ns);
+  note_response(changed_ns, heard);
 }
 
 void PipeWireStream::close() {
   if (!thread_loop_) return;
   if (started_) {
     pw_.pw_thread_loop_lock(thread_loop_);
-    closing_.store(true, std::memory_order_release);
+    begin_closing();
     const LoopUtils utils(loop());
     if (change_source_) utils.methods->destroy_source(utils.object, change_source_);
     if (rest_timer_) utils.methods->destroy_source(utils.object, rest_timer_);

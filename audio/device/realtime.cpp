@@ -84,18 +84,19 @@ bool ask_broker(std::uint64_t thread) {
 
 }  // namespace
 
-bool make_thread_realtime() {
+bool make_thread_realtime(long thread) {
+  if (thread == 0) thread = static_cast<long>(syscall(SYS_gettid));
   sched_param param{};
   param.sched_priority = kPriority;
   // Children started from this thread do not inherit it.
-  if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) return true;
+  if (sched_setscheduler(static_cast<pid_t>(thread), SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) return true;
   rlimit limit{};
   if (getrlimit(RLIMIT_RTTIME, &limit) != 0) return false;
   if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > kMaxRealtimeMicroseconds) {
     limit.rlim_cur = limit.rlim_max = kMaxRealtimeMicroseconds;
     if (setrlimit(RLIMIT_RTTIME, &limit) != 0) return false;
   }
-  return ask_broker(static_cast<std::uint64_t>(syscall(SYS_gettid)));
+  return ask_broker(static_cast<std::uint64_t>(thread));
 }
 
 }  // namespace raziz::device

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "audio/device/output_stream.h"
+#include "audio/device/output_choice.h"
 #include "audio/device/rtaudio_module.h"
 
 namespace raziz::device {
@@ -40,7 +40,7 @@ OpenRtAudioStream opener() {
 
 }  // namespace
 
-std::unique_ptr<OutputStream> open_device_stream(DeviceApi api, const StreamRequest& request) {
+std::unique_ptr<OutputStream> open_rtaudio_stream(DeviceApi api, const StreamRequest& request) {
   const OpenRtAudioStream open = opener();
   if (!open) return nullptr;
   return std::unique_ptr<OutputStream>(open(api, &request));

@@ -1,7 +1,7 @@
 #pragma once
 // What the program and the RtAudio module (Linux) agree on: the module's place beside the program and its
 // one entry point.
-#include "audio/device/output_stream.h"
+#include "audio/device/output_choice.h"
 
 namespace raziz::device {
 

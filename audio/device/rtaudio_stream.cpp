@@ -1,4 +1,6 @@
-// Device output through RtAudio. Everything that depends on RtAudio's version lives here.
+// ALSA (with no sound server) and DirectSound, through RtAudio: RtAudio's callback thread renders; the
+// stream opens the default device, and stops it at close once what it holds has played. Everything that
+// depends on RtAudio's version lives here.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,18 +14,18 @@
 
 #include <rtaudio/RtAudio.h>
 
-#include "audio/device/output_stream.h"
+#include "audio/device/output_choice.h"
 #include "audio/device/rtaudio_module.h"
+#include "audio/device/stream_core.h"
+#include "audio/device/stream_identity.h"
+#include "audio/device/stream_policy.h"
 #include "audio/device/tpdf_quantizer.h"
-#ifdef _WIN32
-#include "audio/device/wasapi_stream.h"
-#endif
 
 #ifdef __linux__
-#include <dirent.h>
-#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <fstream>
+#include "audio/device/realtime.h"
 #endif
 
 #ifdef RAZIZ_HAVE_ALSA
@@ -50,41 +52,15 @@ void on_error(RtAudioErrorType type, const std::string&) {
 void on_error(RtAudioError::Type, const std::string&) { g_stream_errors.fetch_add(1); }
 #endif
 
+// The two this module serves; a sound server is served by its own backend.
 RtAudio::Api rtaudio_api(DeviceApi api) {
-  switch (api) {
-    case DeviceApi::pulse: return RtAudio::LINUX_PULSE;
-    case DeviceApi::alsa: return RtAudio::LINUX_ALSA;
-    case DeviceApi::wasapi: return RtAudio::WINDOWS_WASAPI;
-    case DeviceApi::directsound: return RtAudio::WINDOWS_DS;
-  }
+  if (api == DeviceApi::alsa) return RtAudio::LINUX_ALSA;
+  if (api == DeviceApi::directsound) return RtAudio::WINDOWS_DS;
   return RtAudio::UNSPECIFIED;
 }
 
-// PulseAudio's client library moves our samples to the server from a thread of its own
-// ("threaded-ml"), at normal priority. Under load that thread, not our callback, is what misses
-// deadlines and lets the stream underrun, so it gets the callback's real-time priority too (where
-// the process may ask for it; otherwise nothing changes).
-void raise_pulse_io_threads(int priority) {
-#ifdef __linux__
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return;
-  while (const dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name != "threaded-ml") continue;
-    const pid_t tid = static_cast<pid_t>(std::stol(entry->d_name));
-    if (sched_getscheduler(tid) == SCHED_RR) continue;
-    sched_param param{};
-    param.sched_priority = priority;
-    sched_setscheduler(tid, SCHED_RR, &param);
-  }
-  closedir(tasks);
-#else
-  (void)priority;
-#endif
-}
+// How long open() waits for the first callback, to learn the callback thread: a few periods.
+constexpr auto kFirstCallbackWait = std::chrono::milliseconds(200);
 
 // With no sound card, every attempt to open ALSA (once a second while no device works) would print
 // a dozen lines from ALSA's library. The program reports nothing about audio, so ALSA doesn't either.
@@ -99,14 +75,15 @@ void quiet_alsa() {
 #endif
 }
 
-class RtAudioStream final : public OutputStream {
+class RtAudioStream final : public StreamCore {
  public:
-  RtAudioStream(DeviceApi api, const StreamRequest& request) : request_(request), api_(api) {}
+  RtAudioStream(DeviceApi api, const StreamRequest& request) : StreamCore(request), api_(api) {}
   ~RtAudioStream() override { close(); }
 
   bool open() {
     if (api_ == DeviceApi::alsa) quiet_alsa();
     const RtAudio::Api which = rtaudio_api(api_);
+    if (which == RtAudio::UNSPECIFIED) return false;
     errors_at_open_ = g_stream_errors.load();
     try {
 #ifdef RAZIZ_RTAUDIO_6
@@ -120,18 +97,15 @@ class RtAudioStream final : public OutputStream {
       out.deviceId = audio_->getDefaultOutputDevice();
       out.nChannels = 2;
       RtAudio::StreamOptions options;
-      // Three buffers cap PulseAudio's target length (it would otherwise buffer about 2 s); the
-      // callback thread runs at real-time priority so that three are enough under load.
-      options.flags = RTAUDIO_SCHEDULE_REALTIME | RTAUDIO_ALSA_USE_DEFAULT;
-      options.numberOfBuffers = 3;
-      // Through this module the PulseAudio protocol serves only where the program's own stream could not
-      // open. With four buffers (21 ms) a quiet machine still left a 10 ms hole on PipeWire's server now and
-      // then; ten (53 ms) give the stream room, at the cost of a later answer to a click.
-      if (api_ == DeviceApi::pulse) options.numberOfBuffers = 10;
-      // DirectSound (under wine in particular) gapped with less than about 40 ms queued.
-      if (api_ == DeviceApi::directsound) options.numberOfBuffers = 8;
-      options.priority = kPriority;
-      options.streamName = "Raziz";
+      options.flags = RTAUDIO_ALSA_USE_DEFAULT;
+#ifdef _WIN32
+      // Windows has no priority above the server's to avoid: the callback thread runs time-critical.
+      options.flags |= RTAUDIO_SCHEDULE_REALTIME;
+#endif
+      // Three buffers ride out a loaded machine with the callback thread at real-time priority; DirectSound
+      // (under wine in particular) gapped with less than about 40 ms queued.
+      options.numberOfBuffers = api_ == DeviceApi::directsound ? 8 : 3;
+      options.streamName = kApplicationName;
       unsigned frames = static_cast<unsigned>(request_.buffer_frames);
       // DirectSound takes at most 16 bits: we quantize with dither ourselves rather than let RtAudio round.
       sixteen_bits_ = api_ == DeviceApi::directsound;
@@ -151,23 +125,24 @@ class RtAudioStream final : public OutputStream {
 #endif
       frames_ = static_cast<int>(frames);
       queued_frames_ = frames_ * static_cast<int>(options.numberOfBuffers);
-      if (api_ == DeviceApi::pulse) raise_pulse_io_threads(kPriority);
+      raise_callback_thread();
       return audio_->isStreamRunning();
     } catch (const std::exception&) { return false; }
   }
 
-  bool failed() const override { return g_stream_errors.load() != errors_at_open_; }
-  std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+  bool failed() const override { return StreamCore::failed() || g_stream_errors.load() != errors_at_open_; }
+  // Its errors come only as RtAudio reports them, process-wide: the owner looks.
+  bool reports_failure() const override { return false; }
 
   void close() override {
     if (!audio_) return;
+    begin_closing();
 #ifdef _WIN32
-    // Below DirectSound and WASAPI (wine's in particular) more is queued than the stream's own buffer, and
-    // stopping the stream drops it: what was rendered before the exit fade would end in a click. Let it
-    // play out first; the renderer is silent by now.
-    if (audio_->isStreamRunning() && request_.sample_rate > 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000LL * queued_frames_ / request_.sample_rate + 250));
-    }
+    // Below DirectSound (wine's in particular) more is queued than the stream's own buffer, and stopping the
+    // stream drops it: what was rendered before the exit fade would end in a click. Let it play out first;
+    // the renderer is silent by now.
+    if (audio_->isStreamRunning())
+      std::this_thread::sleep_for(std::chrono::nanoseconds(unseen_drain_ns(queued_frames_, request_.sample_rate)));
 #endif
     try {
       if (audio_->isStreamRunning()) audio_->stopStream();
@@ -176,21 +151,31 @@ class RtAudioStream final : public OutputStream {
     audio_.reset();
   }
 
-  const char* api() const override {
-    switch (api_) {
-      case DeviceApi::pulse: return "pulse";
-      case DeviceApi::alsa: return "alsa";
-      case DeviceApi::wasapi: return "wasapi";
-      case DeviceApi::directsound: return "directsound";
-    }
-    return "unknown";
-  }
+  const char* api() const override { return api_name(api_); }
   int buffer_frames() const override { return frames_; }
 
  private:
+  // Linux: the callback thread takes the same real-time policy as every rendering thread (realtime.h),
+  // asked from here once the first callback has said which thread it is.
+  void raise_callback_thread() {
+#ifdef __linux__
+    const auto give_up = std::chrono::steady_clock::now() + kFirstCallbackWait;
+    while (callback_thread_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (const long thread = callback_thread_.load(std::memory_order_acquire)) make_thread_realtime(thread);
+#endif
+  }
+
   static int callback(void* out, void*, unsigned frames, double, RtAudioStreamStatus status, void* user) {
     auto* self = static_cast<RtAudioStream*>(user);
-    if (status & RTAUDIO_OUTPUT_UNDERFLOW) self->underruns_.fetch_add(1, std::memory_order_relaxed);
+#ifdef __linux__
+    // Once, before the first render: the thread's id, for open() to raise it.
+    if (!self->thread_known_) {
+      self->thread_known_ = true;
+      self->callback_thread_.store(static_cast<long>(syscall(SYS_gettid)), std::memory_order_release);
+    }
+#endif
+    if (status & RTAUDIO_OUTPUT_UNDERFLOW) self->count_underrun();
     // After an error the device is gone: stop the callback loop until the owner closes us.
     if (self->failed()) return 2;
     if (!self->sixteen_bits_) {
@@ -209,8 +194,6 @@ class RtAudioStream final : public OutputStream {
     return 0;
   }
 
-  static constexpr int kPriority = 70;
-  StreamRequest request_;
   DeviceApi api_;
   unsigned errors_at_open_ = 0;
   int frames_ = 0;
@@ -218,7 +201,8 @@ class RtAudioStream final : public OutputStream {
   bool sixteen_bits_ = false;
   std::vector<float> scratch_;  // the float frames, before quantizing; sized when the stream opens
   TpdfQuantizer quantizer_;
-  std::atomic<std::uint64_t> underruns_{0};
+  bool thread_known_ = false;  // the callback thread's own
+  std::atomic<long> callback_thread_{0};
   std::unique_ptr<RtAudio> audio_;
 };
 
@@ -236,12 +220,7 @@ extern "C" __attribute__((visibility("default"))) raziz::device::OutputStream* r
   return stream.release();
 }
 #else
-std::unique_ptr<OutputStream> open_device_stream(DeviceApi api, const StreamRequest& request) {
-#ifdef _WIN32
-  // RtAudio's WASAPI output builds a Media Foundation resampler even when the rates match (and crashes
-  // where there is none, as under wine); ours carries float at the mix rate without one.
-  if (api == DeviceApi::wasapi) return open_wasapi_stream(request);
-#endif
+std::unique_ptr<OutputStream> open_rtaudio_stream(DeviceApi api, const StreamRequest& request) {
   auto stream = std::make_unique<RtAudioStream>(api, request);
   if (!stream->open()) return nullptr;
   return stream;

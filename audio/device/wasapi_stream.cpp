@@ -29,6 +29,11 @@
 
 #include "audio/device/default_device_follower.h"
 #include "audio/device/mmcss_priority.h"
+#include "audio/device/output_choice.h"
+#include "audio/device/stream_core.h"
+#include "audio/device/stream_identity.h"
+#include "audio/device/stream_policy.h"
+#include "audio/mixer/ramp.h"
 
 namespace raziz::device {
 namespace {
@@ -37,26 +42,19 @@ namespace {
 // that is not always there.
 constexpr GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
-// The buffer we ask for; Windows may round it up to its own period. The shortest that left no hole in whole
-// sessions under wine: 10 ms left holes, and 40 or 60 ms left more than 20 ms did, not fewer. On a loaded
-// machine every size left as many, with the program's own buffer never empty at 40 and 60 ms: what runs
-// dry then is wine's bridge to the sound server, which a longer buffer here only makes every change wait for.
+// The buffer we ask for (Windows may round it up to its own period): the shortest that left no hole under
+// wine; a longer one only makes every change wait longer.
 constexpr REFERENCE_TIME kBufferDuration = 200000;  // 20 ms, in units of 100 ns
 
 // Without an event for this long the device is taken as gone.
 constexpr DWORD kEventTimeoutMs = 500;
 constexpr int kSilentWaitsBeforeFailing = 4;
 
-// A stream that starts or leaves while a tone sounds ramps it rather than cutting it.
+// A stream that starts or leaves while a tone sounds ramps it rather than cutting it, as the mixer's own
+// ramps do.
 constexpr double kEdgeSeconds = 0.005;
 
-// How long a closing stream waits at most for the device's clock to pass the last frame it was given,
-// beyond the buffer itself: a clock that stands still must not hold the program's exit.
-constexpr int kDrainGraceMs = 250;
-
-// The name and icon the system's volume mixer shows for the program's sounds. 101 is the program icon's
-// resource number in the executable.
-constexpr wchar_t kSessionName[] = L"Raziz";
+// The program icon's resource number in the executable, for the system's volume mixer.
 constexpr wchar_t kIconResource[] = L",-101";
 
 template <typename T>
@@ -65,9 +63,9 @@ void release(T*& p) {
   p = nullptr;
 }
 
-class WasapiStream final : public OutputStream {
+class WasapiStream final : public StreamCore {
  public:
-  explicit WasapiStream(const StreamRequest& request) : request_(request) {}
+  explicit WasapiStream(const StreamRequest& request) : StreamCore(request) {}
   ~WasapiStream() override {
     close();
     if (event_) CloseHandle(event_);
@@ -82,21 +80,16 @@ class WasapiStream final : public OutputStream {
     return false;
   }
 
-  bool failed() const override { return failed_.load(std::memory_order_acquire); }
-  // Shared-mode WASAPI has no underrun flag for a client: a wake that finds the device's buffer already empty
-  // is one (the engine played silence since the last top-up).
-  std::uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
-  bool reports_failure() const override { return true; }
-
   void close() override {
     if (!thread_.joinable()) return;
     // The render thread goes on until what was rendered so far (the exit fade) has played; see loop().
+    begin_closing();
     stop_.store(true, std::memory_order_release);
     if (event_) SetEvent(event_);
     thread_.join();
   }
 
-  const char* api() const override { return "wasapi"; }
+  const char* api() const override { return api_name(DeviceApi::wasapi); }
   int buffer_frames() const override { return static_cast<int>(buffer_frames_); }
 
   IMMNotificationClient* listener() const { return follower_; }
@@ -161,8 +154,8 @@ class WasapiStream final : public OutputStream {
       if (!event_ || FAILED(client_->SetEventHandle(event_))) break;
       // Stereo goes straight into the device's buffer; other layouts take it from here.
       if (channels_ != 2) stereo_.assign(2 * static_cast<std::size_t>(buffer_frames_), 0.0f);
-      edge_frames_ = std::max(1, static_cast<int>(std::lround(kEdgeSeconds * request_.sample_rate)));
-      fade_in_left_ = edge_frames_;
+      edge_ = mixer::RaisedCosine(std::max(1, static_cast<int>(std::lround(kEdgeSeconds * request_.sample_rate))));
+      fade_in_left_ = edge_.length();
       if (!fill()) break;  // start with something queued rather than an underrun
       ok = SUCCEEDED(client_->Start());
       running_ = ok;
@@ -196,10 +189,6 @@ class WasapiStream final : public OutputStream {
     if (self->event_) SetEvent(self->event_);
   }
 
-  void report_failure() {
-    if (request_.on_failure) request_.on_failure(request_.owner);
-  }
-
   void loop() {
     ProAudioPriority priority;
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
@@ -211,7 +200,7 @@ class WasapiStream final : public OutputStream {
       const DWORD woke = WaitForSingleObject(event_, kEventTimeoutMs);
       if (woke != WAIT_OBJECT_0) {
         if (++silent_waits < kSilentWaitsBeforeFailing) continue;
-        failed_.store(true, std::memory_order_release);
+        mark_failed();
         return;  // a device that stopped asking plays nothing more: nothing to wait for
       }
       silent_waits = 0;
@@ -223,17 +212,18 @@ class WasapiStream final : public OutputStream {
         if (moved_.load(std::memory_order_acquire)) fade_out_ = true;
         if (!fill()) break;
         last_frame = audible_end_;
+        // A device clock that stands still must not hold the program's exit.
         give_up_at = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(1000LL * buffer_frames_ / request_.sample_rate + kDrainGraceMs);
+                     std::chrono::nanoseconds(unseen_drain_ns(buffer_frames_, request_.sample_rate));
         continue;
       }
       if (draining && (played_past(last_frame) || std::chrono::steady_clock::now() >= give_up_at)) break;
       if (!fill()) {
-        failed_.store(true, std::memory_order_release);
+        mark_failed();
         return;
       }
     }
-    if (moved_.load(std::memory_order_acquire)) failed_.store(true, std::memory_order_release);
+    if (moved_.load(std::memory_order_acquire)) mark_failed();
   }
 
   // True once the device's clock has passed the given frame. Without a clock, the buffer's length after the
@@ -247,10 +237,12 @@ class WasapiStream final : public OutputStream {
   }
 
   // Tops the device's buffer up: rendered frames while the stream plays, silence once it is leaving.
+  // Shared-mode WASAPI has no underrun flag for a client: a wake that finds the device's buffer already
+  // empty is one (the engine played silence since the last top-up).
   bool fill() {
     UINT32 queued = 0;
     if (FAILED(client_->GetCurrentPadding(&queued))) return false;
-    if (queued == 0 && running_) underruns_.fetch_add(1, std::memory_order_relaxed);
+    if (queued == 0 && running_) count_underrun();
     const UINT32 frames = buffer_frames_ - std::min(queued, buffer_frames_);
     if (frames == 0) return true;
     BYTE* data = nullptr;
@@ -258,7 +250,7 @@ class WasapiStream final : public OutputStream {
     float* stereo = channels_ == 2 ? reinterpret_cast<float*>(data) : stereo_.data();
     UINT32 heard = frames;
     if (fade_out_) {
-      heard = std::min<UINT32>(frames, static_cast<UINT32>(edge_frames_));
+      heard = std::min<UINT32>(frames, static_cast<UINT32>(edge_.length()));
       request_.render(request_.user, stereo, static_cast<int>(heard));
       ramp(stereo, heard, false);
       fade_out_ = false;
@@ -275,12 +267,12 @@ class WasapiStream final : public OutputStream {
     return SUCCEEDED(render_->ReleaseBuffer(frames, 0));
   }
 
-  // A raised-cosine ramp over the stream's first frames (rising) or over frames that end it (falling).
+  // The mixer's raised cosine over the stream's first frames (rising) or over frames that end it (falling).
   void ramp(float* stereo, UINT32 frames, bool rising) {
-    constexpr double kPi = 3.14159265358979323846;
+    const int length = edge_.length();
     for (UINT32 i = 0; i < frames; ++i) {
-      const int step = rising ? edge_frames_ - fade_in_left_ + static_cast<int>(i) : static_cast<int>(frames - i);
-      const float gain = static_cast<float>(0.5 - 0.5 * std::cos(kPi * std::min(step, edge_frames_) / edge_frames_));
+      const int step = rising ? length - fade_in_left_ + static_cast<int>(i) : static_cast<int>(frames - i);
+      const auto gain = static_cast<float>(edge_.data()[std::min(step, length)]);
       stereo[2 * i] *= gain;
       stereo[2 * i + 1] *= gain;
     }
@@ -307,17 +299,14 @@ class WasapiStream final : public OutputStream {
     release(devices_);
   }
 
-  StreamRequest request_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> moved_{false};
-  std::atomic<bool> failed_{false};
-  std::atomic<std::uint64_t> underruns_{0};
   // The render thread's own from here on.
   bool running_ = false;  // the device plays: an empty buffer from here on is an underrun
   bool muted_ = false;    // leaving: only silence is handed over
   bool fade_out_ = false;
-  int edge_frames_ = 1;
+  mixer::RaisedCosine edge_;
   int fade_in_left_ = 0;
   UINT64 written_ = 0;      // frames handed to the device since the start
   UINT64 audible_end_ = 0;  // the frame after the last rendered one (silence follows it)
@@ -337,7 +326,8 @@ class WasapiStream final : public OutputStream {
 }  // namespace
 
 void describe_session(IAudioSessionControl& session) {
-  session.SetDisplayName(kSessionName, nullptr);
+  const std::string name = kApplicationName;
+  session.SetDisplayName(std::wstring(name.begin(), name.end()).c_str(), nullptr);
   std::wstring path(MAX_PATH, L'\0');
   DWORD length = 0;
   while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) == path.size())

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "audio/device/output_stream.h"
+#include "audio/device/output_choice.h"
 
 namespace raziz::device {
 
@@ -15,8 +15,8 @@ namespace raziz::device {
 // when the stream is opened again (after a device fails or the default output changes).
 constexpr GUID kSessionGuid = {0xf16f69d1, 0xb7d8, 0x4f5b, {0x84, 0x59, 0xf6, 0x14, 0x38, 0x1b, 0xa8, 0xd8}};
 
-// Opens and starts it; nullptr where WASAPI is missing or refuses the format.
-std::unique_ptr<OutputStream> open_wasapi_stream(const StreamRequest& request);
+// open_wasapi_stream (output_choice.h) opens and starts it; nullptr where WASAPI is missing or refuses the
+// format.
 
 // Tells the session the name and icon the system's per-program volume list shows for the program's sound,
 // rather than the executable's file name: "Raziz" and the executable's own icon resource.

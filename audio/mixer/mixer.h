@@ -77,7 +77,9 @@ Result System_GetSampleRate(System* system, int* rate);
 
 struct OutputInfo {
   bool device_open = false;  // a real device stream is running
-  const char* api = "none";  // "pulse", "alsa", "null" (silent), "offline" or "none"
+  // The backend's name as RAZIZ_AUDIO_OUTPUT takes it ("pipewire", "pulse", "alsa", "wasapi",
+  // "directsound"), or "null" (silent), "offline" or "none".
+  const char* api = "none";
   int sample_rate = 0;
   int buffer_frames = 0;
   std::uint64_t opens = 0;      // how many times a device stream has been opened

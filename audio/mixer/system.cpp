@@ -1,8 +1,6 @@
 // The system: channels, units, output. Every call here runs on the caller's thread.
-#include <chrono>
 #include <cmath>
 #include <new>
-#include <thread>
 
 #include "audio/device/change_signal.h"
 #include "audio/device/output_keeper.h"
@@ -172,14 +170,7 @@ Result System_Close(System* system) {
   // about 10 ms from now rather than behind the whole queue.
   notify_change(*system);
   if (system->output) {
-    // Wait (briefly: a fade is 5 ms) until the fade has been played, then stop the stream, which plays
-    // out what it holds before it closes.
-    using namespace std::chrono_literals;
-    const auto give_up = std::chrono::steady_clock::now() + 250ms;
-    while (system->output->rendering() && !system->faded.load(std::memory_order_acquire) &&
-           std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(2ms);
-    system->output->stop();
+    system->output->stop_after(system->faded);
     const device::OutputStatus last = system->output->status();
     system->closed_output_opens = last.opens;
     system->closed_output_underruns = last.underruns;

@@ -120,6 +120,22 @@ bool PulseServer::start() {
   return true;
 }
 
+std::string PulseServer::pactl(const std::vector<std::string>& args) const {
+  std::vector<std::string> argv = {"pactl", "--server=" + server()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::string out = folder_ + "/pactl.out";
+  pid_t pid = spawn(argv, {}, out, folder_ + "/pactl.log");
+  if (pid < 0) return {};
+  int status = 0;
+  if (!wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10.0)) {
+    end(pid, SIGKILL);
+    return {};
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  std::ifstream in(out);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 void PulseServer::kill_hard() { end(pid_, SIGKILL); }
 void PulseServer::stop() { end(pid_, SIGTERM); }
 

@@ -21,6 +21,8 @@ class PulseServer {
   void kill_hard();  // SIGKILL, as a crash would
   void stop();       // SIGTERM and wait
   std::string server() const { return "unix:" + socket_; }
+  // What pactl prints for `args` against this server; empty when it fails.
+  std::string pactl(const std::vector<std::string>& args) const;
   static constexpr const char* kSink = "raziz_test";
 
  private:

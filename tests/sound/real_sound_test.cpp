@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "audio/device/change_signal.h"
-#include "audio/device/output_stream.h"
+#include "audio/device/output_choice.h"
 #include "audio/tone_bank.h"
 #include "tests/signal/analysis.h"
 #include "tests/sound/pulse_server.h"
@@ -312,35 +312,31 @@ class StallingQueue final : public device::QueueSource {
 };
 
 // A render that misses its deadline once, by far (longer than the stream's queue): the server runs dry and
-// says so, and the stream counts it. It keeps playing afterwards, and closing it counts nothing more. Both
-// ways of feeding the server: straight into a short buffer, and through the deep queue.
+// says so, and the stream counts it. It keeps playing afterwards, and closing it counts nothing more.
 TEST_F(RealSound, AnUnderrunTheServerReportsIsCounted) {
-  static std::atomic<int> direct_calls{0};
-  for (const bool queued : {false, true}) {
-    SCOPED_TRACE(queued ? "queued" : "direct");
-    direct_calls = 0;
-    StallingQueue queue(600);
-    device::ChangeSignal changes;
-    device::StreamRequest request;
-    request.render = [](void*, float* out, int frames) {
-      if (direct_calls.fetch_add(1) == 100) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      std::fill(out, out + 2 * frames, 0.0f);
-    };
-    if (queued) {
-      request.queue = &queue;
-      request.changes = &changes;
-    }
-    const std::atomic<int>& calls = queued ? queue.calls : direct_calls;
-    auto stream = device::open_pulse_stream(request);
-    ASSERT_TRUE(stream);
-    EXPECT_TRUE(wait_until([&] { return stream->underruns() > 0; }, 10.0)) << calls << " renders";
-    const int before = calls;
-    EXPECT_TRUE(wait_until([&] { return calls > before + 20; }, 5.0)) << "the stream stopped after the underrun";
-    EXPECT_FALSE(stream->failed());
-    const std::uint64_t counted = stream->underruns();
-    stream->close();
-    EXPECT_EQ(stream->underruns(), counted);
-  }
+  StallingQueue queue(600);
+  device::ChangeSignal changes;
+  device::StreamRequest request;
+  request.render = [](void*, float* out, int frames) { std::fill(out, out + 2 * frames, 0.0f); };
+  request.queue = &queue;
+  request.changes = &changes;
+  auto stream = device::open_pulse_stream(request);
+  ASSERT_TRUE(stream);
+  EXPECT_TRUE(wait_until([&] { return stream->underruns() > 0; }, 10.0)) << queue.calls << " renders";
+  const int before = queue.calls;
+  EXPECT_TRUE(wait_until([&] { return queue.calls > before + 20; }, 5.0)) << "the stream stopped after the underrun";
+  EXPECT_FALSE(stream->failed());
+  const std::uint64_t counted = stream->underruns();
+  stream->close();
+  EXPECT_EQ(stream->underruns(), counted);
+}
+
+// The PulseAudio backend is the deep queue: asked to play with nothing to rewrite it from, it declines and
+// the next backend in the table serves.
+TEST_F(RealSound, ThePulseAudioBackendDeclinesARequestWithoutAQueue) {
+  device::StreamRequest request;
+  request.render = [](void*, float* out, int frames) { std::fill(out, out + 2 * frames, 0.0f); };
+  EXPECT_FALSE(device::open_pulse_stream(request));
 }
 #endif
 
