@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                         draw::Channels::rgba);
         draw::write_png((assets / "slider@2x.png").string(), draw::draw_slider_backdrop(2), draw::Channels::rgb);
         // The sizes a desktop's icon theme looks for first, and one it scales for the rest.
-        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const std::string name = "raziz-" + std::to_string(size) + ".png";
             draw::write_png((packaging / "icons" / name).string(), draw::draw_emblem(size), draw::Channels::rgba);
         }

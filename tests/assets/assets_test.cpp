@@ -156,7 +156,7 @@ TEST(ImageCopies, StandNextToTheExecutables) {
 }
 
 TEST(ProgramIcon, LinuxPngsAreSquareAtEverySize) {
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
         const Image icon = decode(source_dir + "/packaging/icons/raziz-" + std::to_string(size) + ".png");
         ASSERT_EQ(icon.width, size);

@@ -59,7 +59,7 @@ deb_identity_and_licence() {
     [ "$got" = "$id" ] || { echo "$id.desktop has $key=$got"; return 1; }
   done
   grep -qx 'SingleMainWindow=true' "$entry" || { echo "$id.desktop lacks SingleMainWindow=true"; return 1; }
-  for size in 16 24 32 48 64 128 256; do
+  for size in 16 22 24 32 48 64 128 256; do
     got=$(file -b "$tree/usr/share/icons/hicolor/${size}x$size/apps/$id.png")
     grep -q "PNG image data, $size x $size," <<<"$got" || { echo "hicolor ${size}x$size: $got"; return 1; }
   done
