@@ -30,10 +30,25 @@ struct RazizScaleAccessibleClass {
   GtkScaleAccessibleClass parent_class;
 };
 
+struct RazizMenuItem {
+  GtkMenuItem parent;
+};
+struct RazizMenuItemClass {
+  GtkMenuItemClass parent_class;
+};
+struct RazizMenuItemAccessible {
+  GtkMenuItemAccessible parent;
+};
+struct RazizMenuItemAccessibleClass {
+  GtkMenuItemAccessibleClass parent_class;
+};
+
 GType raziz_button_get_type();
 GType raziz_button_accessible_get_type();
 GType raziz_scale_get_type();
 GType raziz_scale_accessible_get_type();
+GType raziz_menu_item_get_type();
+GType raziz_menu_item_accessible_get_type();
 
 namespace {
 
@@ -85,6 +100,25 @@ void value_interface_init(AtkValueIface* iface) {
   iface->set_value = [](AtkValue* a, gdouble wanted) { ask_for(a, wanted); };
 }
 
+gboolean (*g_open_submenu)(AtkAction*, gint) = nullptr;
+
+// GTK's own action selects the item in its menu and grabs the input for a menu that was never shown, which
+// fails on the menu's missing window and leaves a menu half open. A command is chosen directly, as a click
+// on the opened menu chooses it; an item with a submenu still opens it.
+gboolean choose_menu_item(AtkAction* action, gint i) {
+  GtkWidget* item = gtk_accessible_get_widget(GTK_ACCESSIBLE(action));
+  if (!item || i != 0 || !gtk_widget_is_sensitive(item) || !gtk_widget_get_visible(item)) return FALSE;
+  if (gtk_menu_item_get_submenu(GTK_MENU_ITEM(item))) return g_open_submenu ? g_open_submenu(action, i) : FALSE;
+  gtk_menu_item_activate(GTK_MENU_ITEM(item));
+  return TRUE;
+}
+
+void menu_action_interface_init(AtkActionIface* iface) {
+  auto* parent = static_cast<AtkActionIface*>(g_type_interface_peek_parent(iface));
+  g_open_submenu = parent ? parent->do_action : nullptr;
+  iface->do_action = choose_menu_item;
+}
+
 }  // namespace
 
 G_DEFINE_TYPE(RazizButtonAccessible, raziz_button_accessible, GTK_TYPE_BUTTON_ACCESSIBLE)
@@ -130,7 +164,26 @@ void raziz_scale_class_init(RazizScaleClass* klass) {
   gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), raziz_scale_accessible_get_type());
 }
 
+G_DEFINE_TYPE_WITH_CODE(RazizMenuItemAccessible, raziz_menu_item_accessible, GTK_TYPE_MENU_ITEM_ACCESSIBLE,
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, menu_action_interface_init))
+
+void raziz_menu_item_accessible_init(RazizMenuItemAccessible*) {}
+
+void raziz_menu_item_accessible_class_init(RazizMenuItemAccessibleClass*) {}
+
+G_DEFINE_TYPE(RazizMenuItem, raziz_menu_item, GTK_TYPE_MENU_ITEM)
+
+void raziz_menu_item_init(RazizMenuItem*) {}
+
+void raziz_menu_item_class_init(RazizMenuItemClass* klass) {
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), raziz_menu_item_accessible_get_type());
+}
+
 namespace raziz::ui::gtk {
+
+GtkWidget* new_menu_item_with_mnemonic(const char* text) {
+  return GTK_WIDGET(g_object_new(raziz_menu_item_get_type(), "label", text, "use-underline", TRUE, nullptr));
+}
 
 GtkWidget* new_announced_button(TGadget& gadget) {
   GtkWidget* button = GTK_WIDGET(g_object_new(raziz_button_get_type(), nullptr));
@@ -143,6 +196,12 @@ GtkWidget* new_announced_scale(TGadget& gadget, GtkOrientation orientation, GtkA
       GTK_WIDGET(g_object_new(raziz_scale_get_type(), "orientation", orientation, "adjustment", adjustment, nullptr));
   g_object_set_data(G_OBJECT(scale), kGadgetKey, &gadget);
   return scale;
+}
+
+void name_accessible_application() {
+  // The object is GTK's own and made once; its class answers for its name on every request.
+  auto* klass = ATK_OBJECT_CLASS(g_type_class_ref(GTK_TYPE_TOPLEVEL_ACCESSIBLE));
+  klass->get_name = [](AtkObject*) -> const gchar* { return g_get_application_name(); };
 }
 
 void announce_state(GtkWidget* widget, const TGadget& gadget) {

@@ -4,23 +4,29 @@
 
 #include <string>
 
+#include "ui/widgets/gtk/gtk_accessible.h"
 #include "ui/widgets/gtk/gtk_controls.h"
 #include "ui/widgets/gtk/gtk_look.h"
 #include "ui/widgets/gtk/gtk_menu.h"
 #include "ui/widgets/gtk/gtk_panel.h"
 #include "ui/widgets/gtk/gtk_window.h"
 #include "ui/widgets/gtk/gtk_paint_now.h"
+#include "ui/widgets/gtk/gtk_without_seat.h"
 
 namespace raziz::ui::gtk {
 
 std::unique_ptr<TGtkGUIDriver> TGtkGUIDriver::Open(const char* app_id) {
   // GTK sends the program name as the Wayland app_id and as WM_CLASS's instance, and its start-up sets the
   // class to the name capitalised; a dock matches them against the menu entry's file name and its
-  // StartupWMClass, so all of them carry the id unchanged, the class set once GTK has started.
+  // StartupWMClass, so all of them carry the id unchanged, the class set once GTK has started. A screen
+  // reader says the application's name instead.
   g_set_prgname(app_id);
   g_set_application_name("Raziz");
+  set_accelerator_modifiers();
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   gdk_set_program_class(app_id);
+  name_accessible_application();
+  defer_key_tables_without_seat();
   // Making the font map sets fontconfig loading off on a thread of its own; begun now, it overlaps the
   // program's audio start instead of holding up the first window's text.
   pango_cairo_font_map_get_default();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/widgets/core/input.h"
+#include "ui/widgets/gtk/gtk_accessible.h"
 
 namespace raziz::ui::gtk {
 
@@ -29,7 +30,7 @@ std::string mnemonic_text(const std::string& text) {
 GtkWidget* TGtkMenu::Build() {
   if (name.empty() && text().empty()) return item_ = gtk_separator_menu_item_new();
   const std::string& label = name.empty() ? text() : name;
-  item_ = gtk_menu_item_new_with_mnemonic(mnemonic_text(label).c_str());
+  item_ = new_menu_item_with_mnemonic(mnemonic_text(label).c_str());
   if (!kids.empty()) {
     GtkWidget* submenu = gtk_menu_new();
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(item_), submenu);
