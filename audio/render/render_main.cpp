@@ -8,6 +8,7 @@
 #include "audio/mixer/mixer.h"
 #include "audio/render/render_args.h"
 #include "audio/render/sample_sink.h"
+#include "audio/render/utf8_arguments.h"
 #include "raziz/version.h"
 
 namespace mx = raziz::mixer;
@@ -23,7 +24,7 @@ int fail(int status, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = raziz::utf8_arguments(argc, argv);
   std::string error;
   const auto options = raziz::parse_render_args(args, error);
   if (!options) return fail(2, error);

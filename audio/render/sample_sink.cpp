@@ -7,6 +7,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+
+#include <filesystem>
 #else
 #include <unistd.h>
 #endif
@@ -14,6 +16,21 @@
 namespace raziz {
 
 static_assert(std::endian::native == std::endian::little, "samples are written in the machine's order");
+
+namespace {
+
+// The path is UTF-8. The narrow fopen of Windows reads it in the ANSI code page instead, and a name outside
+// that page cannot be opened at all, so there it is opened by its UTF-16 name.
+std::FILE* open_for_writing(const std::string& path) {
+#ifdef _WIN32
+  const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+  return _wfopen(name.c_str(), L"wb");
+#else
+  return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+}  // namespace
 
 SampleSink::SampleSink(const std::string& path, int rate, std::uint64_t frames) {
   if (path.empty()) {
@@ -23,7 +40,7 @@ SampleSink::SampleSink(const std::string& path, int rate, std::uint64_t frames) 
     file_ = stdout;
     return;
   }
-  file_ = std::fopen(path.c_str(), "wb");
+  file_ = open_for_writing(path);
   owned_ = true;
   if (!file_) return;
   const auto header = wav_header(rate, frames);

@@ -8,7 +8,7 @@ namespace raziz {
 
 class SampleSink {
  public:
-  // Raw to standard output when path is empty. ok() tells whether it could be opened.
+  // Raw to standard output when path (UTF-8) is empty. ok() tells whether it could be opened.
   SampleSink(const std::string& path, int rate, std::uint64_t frames);
   ~SampleSink();
   SampleSink(const SampleSink&) = delete;
