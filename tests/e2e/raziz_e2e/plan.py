@@ -4,8 +4,9 @@ A check is written in the module of its behaviour and takes its place here; chec
 the one before leaves (faults, security) stay together in their order."""
 import sys
 
-from . import (bands, dialogs, exits, faults, keyboard, levels, purity, screen_reader, screens, security, sinks,
-               startup, underruns, whole_recording, windows_output)
+from . import (bands, dialogs, exits, faults, keyboard, levels, purity, screen_reader, screen_reader_identity,
+               screens, seatless_wayland, security, sinks, startup, underruns, whole_recording, windows_output,
+               windows_render)
 from .check import Check
 
 # The session a user has with the program, then what it opens and how its sound holds up, then all that was
@@ -47,9 +48,12 @@ SESSION = [
     screen_reader.screen_reader,
     screen_reader.screen_reader_hears_state,
     screen_reader.msaa_names,
+    screen_reader_identity.spoken_application_name,
     # The two ways out, and how soon a fresh program sounds.
     exits.close_box_exit,
     exits.exit_item,
+    screen_reader_identity.exit_by_screen_reader,
+    seatless_wayland.starts_without_keyboard,
     bands.first_change_at_once,
     # The sound stream kept fed.
     underruns.no_underruns,
@@ -66,6 +70,9 @@ SESSION = [
     sinks.rests_when_silent,
     # The Windows sound output's own tests.
     windows_output.wasapi_stream,
+    # raziz-render.exe and both programs' version resources.
+    windows_render.render_to_any_folder,
+    windows_render.version_resources,
     # All that was heard so far.
     whole_recording.session_recording,
     # The resolution of what reaches the server.

@@ -15,8 +15,8 @@ from .listen import Ear
 from .processes import Work
 from .sound import SOUND_SERVERS
 
-# The name the program registers with the accessibility bus: GTK gives its program name, the desktop id.
-APP_NAME = "com.riduvoaudio.raziz"
+# The name the program gives its application on the accessibility bus, the one a screen reader says.
+APP_NAME = "Raziz"
 # A wake-up this late on a CPU can cost PipeWire's server a quantum (5 to 11 ms here), whatever plays; on
 # PulseAudio the watch is only a diagnostic beside a failure (steps.stalls reads it).
 STALL_MS = 6

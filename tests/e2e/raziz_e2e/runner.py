@@ -5,6 +5,7 @@ import signal
 import time
 import traceback
 
+from . import toolkit_warnings
 from .check import CheckFailed
 from .desktop import Unsupported
 from .run import Run
@@ -21,6 +22,7 @@ def run_check(run, check):
     signal.alarm(int(check.deadline))
     try:
         check.func(run)
+        toolkit_warnings.judge(run)
         return None
     finally:
         signal.alarm(0)
@@ -29,6 +31,10 @@ def run_check(run, check):
 
 def after_failure(run):
     run.end_program()
+    # Not left for the next check to be blamed for, but told with this one.
+    printed = toolkit_warnings.take(run)
+    if printed:
+        print("      the program also printed toolkit warnings:\n        " + "\n        ".join(printed[:20]), flush=True)
     try:
         mended = run.mend_sound()
     except Exception as e:
@@ -89,6 +95,13 @@ def run_cell(cell, checks):
                 print("FAIL  %s (%.1f s)\n      %s" % (c.name, time.monotonic() - start,
                                                      traceback.format_exc().replace("\n", "\n      ")), flush=True)
                 after_failure(run)
+        # What the last program printed as it was ended belongs to no check, but is judged all the same.
+        run.end_program()
+        printed = toolkit_warnings.take(run)
+        if printed:
+            failed += 1
+            print("FAIL  the program printed no toolkit warning at its end\n      %s" % "\n      ".join(printed[:20]),
+                  flush=True)
     finally:
         run.close(keep_logs=failed > 0)
     for what, figure in run.figures.items():

@@ -44,6 +44,25 @@ def open_dialog(run, app, which):
     return dialog, dialog_layout
 
 
+# --- leaving through a screen reader --------------------------------------------------------------------
+
+# How a distribution's tester runs programs: a critical aborts the program instead of only being printed.
+FATAL_CRITICALS = {"G_DEBUG": "fatal-criticals"}
+
+
+def choose_exit_by_screen_reader(run):
+    """Chooses File > Exit by the item's accessible action, the File menu left closed."""
+    menu = run.a11y.by_name("File", "menu")
+    expect(menu is not None, "no File menu on the accessibility bus")
+    items = [menu.getChildAtIndex(i) for i in range(menu.childCount)]
+    items = [item for item in items if item is not None and item.name == "Exit"]
+    expect(len(items) == 1, "the File menu holds %d items named Exit" % len(items))
+    actions = items[0].queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    expect("click" in names, "Exit has no click action, only %s" % names)
+    actions.doAction(names.index("click"))
+
+
 # --- what a screen reader reads ----------------------------------------------------------------------------
 
 def a11y(run):
