@@ -4,6 +4,7 @@ import array
 import math
 import re
 import struct
+import subprocess
 
 from .check import check, expect
 
@@ -14,9 +15,13 @@ NICE = "-10"  # as the wine desktop runs its programs
 
 
 def wine(run, exe, *args, timeout=120):
+    """(status, standard output, standard error) of a Windows program run to its end. What it prints may be in
+    the ANSI code page (a path it spoilt, say), so undecodable bytes are replaced."""
     # A UTF-8 locale, so that wine reads the Unix command line's bytes as the characters they are.
-    env = dict(run.program_env(), **run.desktop.program_env(), LC_ALL="C.UTF-8")
-    return run.work.run(["nice", "-n", NICE, "wine", str(exe), *args], env=env, timeout=timeout)
+    env = run.work.environment(dict(run.program_env(), **run.desktop.program_env(), LC_ALL="C.UTF-8"))
+    r = subprocess.run(["nice", "-n", NICE, "wine", str(exe), *args], env=env, capture_output=True,
+                       timeout=timeout, start_new_session=True)
+    return r.returncode, r.stdout.decode(errors="replace"), r.stderr.decode(errors="replace")
 
 
 def dos_path(path):
@@ -24,9 +29,9 @@ def dos_path(path):
 
 
 def ansi_code_page(run):
-    r = wine(run, "reg", "query", r"HKLM\System\CurrentControlSet\Control\Nls\CodePage", "/v", "ACP")
-    m = re.search(r"ACP\s+REG_SZ\s+(\d+)", r.stdout)
-    expect(m, "no ANSI code page in the prefix's registry: %s" % (r.stdout + r.stderr)[-500:])
+    _, out, err = wine(run, "reg", "query", r"HKLM\System\CurrentControlSet\Control\Nls\CodePage", "/v", "ACP")
+    m = re.search(r"ACP\s+REG_SZ\s+(\d+)", out)
+    expect(m, "no ANSI code page in the prefix's registry: %s" % (out + err)[-500:])
     return int(m.group(1))
 
 
@@ -48,9 +53,9 @@ def wav_samples(data):
 
 
 def program_version(run, exe):
-    r = wine(run, exe, "--version")
-    expect(r.returncode == 0, "%s --version: status %s: %s" % (exe.name, r.returncode, r.stderr[-500:]))
-    return r.stdout.split()[-1]
+    status, out, err = wine(run, exe, "--version")
+    expect(status == 0 and out.split(), "%s --version: status %s: %s" % (exe.name, status, err[-500:]))
+    return out.split()[-1]
 
 
 @check("raziz-render.exe writes a tone into a folder outside the ANSI code page, and it reads back whole",
@@ -67,9 +72,9 @@ def render_to_any_folder(run):
     folder = run.work.path(FOLDER)
     folder.mkdir(exist_ok=True)
     wav = folder / "tone.wav"
-    r = wine(run, renderer, "--seconds", str(SECONDS), "--tone", "%d:sine:%g" % (HZ, LEVEL),
-             "--wav", dos_path(wav))
-    expect(r.returncode == 0, "exit status %s; it said: %s" % (r.returncode, (r.stdout + r.stderr)[-1000:]))
+    status, out, err = wine(run, renderer, "--seconds", str(SECONDS), "--tone", "%d:sine:%g" % (HZ, LEVEL),
+                            "--wav", dos_path(wav))
+    expect(status == 0, "exit status %s; it said: %s" % (status, (out + err)[-1000:]))
     expect(wav.exists(), "no file in %s: %s" % (folder, [p.name for p in folder.iterdir()]))
 
     rate, channels, tag, samples = wav_samples(wav.read_bytes())
@@ -80,14 +85,16 @@ def render_to_any_folder(run):
     left = samples[0::2]
     expect(list(left) == list(samples[1::2]), "the two channels differ")
     peak = max(abs(s) for s in left)
-    # Rising zero crossings over the whole file: one per period.
-    crossings = sum(1 for a, b in zip(left, left[1:]) if a < 0 <= b)
+    # Rising zero crossings, one a period; the tone fades in over its first milliseconds, as it always does.
+    rising = [i for i in range(1, frames) if left[i - 1] < 0 <= left[i]]
+    hz = (len(rising) - 1) * RATE / (rising[-1] - rising[0]) if len(rising) > 1 else 0
     rms = math.sqrt(sum(s * s for s in left) / frames)
     run.figures["raziz-render.exe into %r (code page %d)" % (FOLDER, acp)] = (
-        "%d frames, peak %.4f, rms %.4f, %d periods" % (frames, peak, rms, crossings))
+        "%d frames, peak %.4f, rms %.4f, %d periods of %.2f Hz" % (frames, peak, rms, len(rising), hz))
     expect(abs(peak - LEVEL) < 0.01, "peak %.4f, wanted %.2f" % (peak, LEVEL))
     expect(abs(rms - LEVEL / math.sqrt(2)) < 0.01, "rms %.4f, wanted %.4f" % (rms, LEVEL / math.sqrt(2)))
-    expect(abs(crossings - HZ * SECONDS) <= 1, "%d periods in %.1f s, wanted %d" % (crossings, SECONDS, HZ * SECONDS))
+    expect(len(rising) >= HZ * SECONDS * 0.98 and abs(hz - HZ) < 0.5,
+           "%d periods of %.2f Hz, wanted about %d of %d Hz" % (len(rising), hz, HZ * SECONDS, HZ))
 
 
 def version_strings(data):
