@@ -2,7 +2,7 @@
 through an accessible action, taken with criticals fatal as a distribution's tester runs programs."""
 from .check import check, expect
 from .processes import wait_for
-from .steps import FATAL_CRITICALS, choose_exit_by_screen_reader
+from .steps import FATAL_CRITICALS, choose_exit_by_screen_reader, leave_clean, ready
 
 # What people hear when they switch to the program; the desktop id stays the windows' and the menu entry's.
 SPOKEN_NAME = "Raziz"
@@ -24,21 +24,16 @@ def applications(run):
     return found
 
 
-@check("a screen reader announces the application as \"Raziz\"; its windows keep the desktop id",
-       needs={"accessibility"})
+@check("a screen reader announces the application as \"Raziz\"", needs={"accessibility"})
 def spoken_application_name(run):
-    entry, _ = run.menu_entry()
-    app = run.fresh(env=run.desktop.identity_env())
+    # The windows keep the desktop id as their app_id and WM_CLASS: startup.names_its_menu_entry holds that.
+    app = ready(run)
     pid = app.process.pid
     ours = wait_for(lambda: [name for name, p in applications(run) if p == pid], 10)
     run.figures["application on the accessibility bus"] = ", ".join(ours or ["none"])
     expect(ours == [SPOKEN_NAME], "the program's application on the accessibility bus is named %s, wanted %r; "
            "all: %s" % (ours, SPOKEN_NAME, applications(run)))
-    seen = run.desktop.app_identity(app.window, app.process)
-    wrong = {what: name for what, name in seen.items() if name != entry}
-    expect(not wrong, "the windows' identity left the desktop id %s: %s" % (entry, wrong))
-    # Not reused: a client printing its every request is not the program the next check wants.
-    run.end_program()
+    leave_clean(run)
 
 
 @check("File > Exit taken by a screen reader's action ends the program with status 0, criticals fatal",
