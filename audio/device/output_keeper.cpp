@@ -77,14 +77,22 @@ void OutputKeeper::set_stream(std::unique_ptr<OutputStream> stream) {
   if (status_.device_open) ++status_.opens;
 }
 
+// A stream that learns its device's rate moves the renderer to it; any other renders at the rate asked for.
+// Only ever called while no stream renders.
+void OutputKeeper::render_at_asked_rate() {
+  if (request_.follow_rate) request_.follow_rate(request_.user, request_.sample_rate);
+}
+
 bool OutputKeeper::try_devices() {
   set_stream(nullptr);
   for (DeviceApi api : apis_) {
+    render_at_asked_rate();
     if (std::unique_ptr<OutputStream> stream = open_output(api, request_)) {
       set_stream(std::move(stream));
       return true;
     }
   }
+  render_at_asked_rate();
   set_stream(open_null_stream(request_));
   return false;
 }

@@ -49,6 +49,7 @@ class OutputKeeper {
   void run();
   static void wake_on_failure(void* keeper);
   void set_stream(std::unique_ptr<OutputStream> stream);
+  void render_at_asked_rate();
   bool try_devices();
 
   StreamRequest request_;

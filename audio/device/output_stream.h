@@ -31,6 +31,9 @@ namespace raziz::device {
 
 // Render thread, in real time: fill out with frames * 2 floats.
 using RenderFn = void (*)(void* user, float* out, int frames);
+// Called by a stream that has learnt its device's rate, before it renders anything, while no other stream
+// renders: true once the renderer renders at that rate, false if it cannot (the device then converts).
+using RateFn = bool (*)(void* user, int sample_rate);
 // Called once when a stream fails, from a thread of the stream's own (never the render callback).
 using FailureFn = void (*)(void* owner);
 
@@ -66,6 +69,8 @@ struct StreamRequest {
   int sample_rate = 48000;
   int buffer_frames = 256;
   RenderFn render = nullptr;
+  // Optional, with the same user: see RateFn. A stream that calls it and gets true renders at that rate.
+  RateFn follow_rate = nullptr;
   void* user = nullptr;
   // Optional: lets the owner learn of a failure at once instead of looking for it. Not every stream
   // calls it, so an owner still looks now and then.

@@ -5,23 +5,27 @@
 
 namespace raziz::mixer {
 
-void publish_voice(DSP& dsp) {
-  System& system = *dsp.system;
-  const double rate = dsp.rate;
-  const int harmonics = harmonics_below_nyquist(rate, system.sample_rate);
+Voice tune_voice(VoiceKind kind, Shape shape, double hz, int sample_rate, WaveTableCache& tables) {
+  const int harmonics = harmonics_below_nyquist(hz, sample_rate);
   Voice voice;
-  if (harmonics > 0) {
-    voice.increment = rate / system.sample_rate;
-    if (dsp.waveform == WAVE_SINE) {
-      voice.kind = VoiceKind::sine;
-    } else {
-      voice.kind = VoiceKind::table;
-      const Shape shape = dsp.waveform == WAVE_SQUARE ? Shape::square : Shape::triangle;
-      voice.table = system.tables.get(shape, table_harmonics(harmonics));
-    }
-  }
-  dsp.voice.publish(voice);
+  if (harmonics == 0 || kind == VoiceKind::silent) return voice;
+  voice.kind = kind;
+  voice.increment = hz / sample_rate;
+  if (kind == VoiceKind::table) voice.table = tables.get(shape, table_harmonics(harmonics));
+  return voice;
+}
+
+void publish_voice_locked(DSP& dsp) {
+  System& system = *dsp.system;
+  const VoiceKind kind = dsp.waveform == WAVE_SINE ? VoiceKind::sine : VoiceKind::table;
+  const Shape shape = dsp.waveform == WAVE_SQUARE ? Shape::square : Shape::triangle;
+  dsp.voice.publish(tune_voice(kind, shape, dsp.rate, system.sample_rate, system.tables));
   notify_change(system);
+}
+
+void publish_voice(DSP& dsp) {
+  std::lock_guard lock(dsp.system->rate_mutex);
+  publish_voice_locked(dsp);
 }
 
 Result DSP_SetParameter(DSP* dsp, int index, float value) {

@@ -57,8 +57,9 @@ inline constexpr int kDefaultSampleRate = 48000;
 inline constexpr int kBlockFrames = 128;
 
 Result System_Create(System** system);
-// Before System_Init: the mixing rate (8000..384000 Hz; 48000 unless set). A device is asked for
-// this rate and converts if its own differs.
+// Before System_Init: the mixing rate (8000..384000 Hz; 48000 unless set). A device that reports a rate
+// of its own is played at that one instead (the oscillators keep their frequencies), so no sound server
+// resamples the tone; System_GetSampleRate tells the rate in use.
 Result System_SetSoftwareFormat(System* system, int samplerate);
 // Opens the output: with INIT_NORMAL the device is opened on a thread of the library's own, so the
 // call never waits for a sound server; with no usable device the system runs silent, and keeps

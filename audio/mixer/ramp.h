@@ -46,6 +46,13 @@ class Ramp {
     position_ = length_;
   }
   void advance(int frames) { position_ = position_ + frames < length_ ? position_ + frames : length_; }
+  // Follows the curve of another length (the same time at another sample rate) from the same share of the way.
+  void reshape(const RaisedCosine& shape) {
+    const int length = shape.length();
+    position_ = arrived() ? length : static_cast<int>(static_cast<long long>(position_) * length / length_);
+    shape_ = shape.data();
+    length_ = length;
+  }
 
   // out[i] += value at i * in[i], over one block.
   void scale_add(const double* in, double* out, int frames) const {

@@ -4,24 +4,19 @@
 
 #include "audio/device/change_signal.h"
 #include "audio/device/output_keeper.h"
+#include "audio/mixer/output_rate.h"
 #include "audio/mixer/render_queue.h"
 #include "audio/mixer/system_state.h"
 
 namespace raziz::mixer {
 namespace {
 
-// Gain changes ramp over 5 ms. Waveform changes cross-fade over 20 ms: a harmonic that appears or
-// vanishes over 5 ms spreads energy a few hundred hertz to each side (about -76 dB re a 500 Hz tone
-// between its harmonics); over 20 ms that stays below -100 dB, and the change still sounds instant.
-constexpr double kRampSeconds = 0.005;
-constexpr double kCrossFadeSeconds = 0.020;
-// How far back a queueing stream may render again: more than the deepest queue a stream keeps.
-constexpr double kHistorySeconds = 0.5;
 // The period asked of a device that plays straight from the renderer (no queue of ours): what its
 // buffer counts were measured with. Blocks are shorter, so that a rewrite starts close to the play position.
 constexpr int kDevicePeriodFrames = 256;
 
 void render_for_device(void* user, float* out, int frames) { render(*static_cast<System*>(user), out, frames); }
+bool follow_device_rate(void* user, int rate) { return follow_output_rate(*static_cast<System*>(user), rate); }
 
 bool ready(System* system) { return system->initialized && !system->closed; }
 
@@ -55,7 +50,7 @@ Result System_SetSoftwareFormat(System* system, int samplerate) {
   if (!system) return RESULT_ERR_INVALID_HANDLE;
   trace_call(system, "System_SetSoftwareFormat", system);
   if (system->initialized) return RESULT_ERR_INITIALIZED;
-  if (samplerate < 8000 || samplerate > 384000) return RESULT_ERR_INVALID_PARAM;
+  if (samplerate < kMinSampleRate || samplerate > kMaxSampleRate) return RESULT_ERR_INVALID_PARAM;
   system->sample_rate = samplerate;
   return RESULT_OK;
 }
@@ -66,16 +61,13 @@ Result System_Init(System* system, int maxchannels, unsigned flags, void*) {
   if (system->initialized) return RESULT_ERR_INITIALIZED;
   if (maxchannels < 1 || maxchannels > 4096) return RESULT_ERR_INVALID_PARAM;
   system->flags = flags;
-  // The rate stays fixed for the system's life, so a device that comes back is asked for the
-  // same one; PulseAudio and ALSA's default device convert when their own rate differs.
   for (int i = 0; i < maxchannels; ++i) {
     auto channel = std::make_unique<Channel>();
     channel->system = system;
     channel->index = i;
     system->channels.push_back(std::move(channel));
   }
-  system->ramp_shape = RaisedCosine(static_cast<int>(std::lround(kRampSeconds * system->sample_rate)));
-  system->fade_shape = RaisedCosine(static_cast<int>(std::lround(kCrossFadeSeconds * system->sample_rate)));
+  shape_ramps(*system);
   system->mix.assign(kBlockFrames, 0.0);
   system->scratch_a.assign(kBlockFrames, 0.0);
   system->scratch_b.assign(kBlockFrames, 0.0);
@@ -85,9 +77,9 @@ Result System_Init(System* system, int maxchannels, unsigned flags, void*) {
     request.sample_rate = system->sample_rate;
     request.buffer_frames = kDevicePeriodFrames;
     request.render = &render_for_device;
+    request.follow_rate = &follow_device_rate;
     request.user = system;
-    const int history_blocks = static_cast<int>(kHistorySeconds * system->sample_rate / kBlockFrames) + 1;
-    if (system->history.reserve(maxchannels, history_blocks)) {
+    if (system->history.reserve(maxchannels, history_blocks(system->sample_rate))) {
       system->changes = std::make_unique<device::ChangeSignal>();
       system->queue = std::make_unique<RenderQueue>(*system);
       request.queue = system->queue.get();
@@ -193,6 +185,7 @@ Result System_Release(System* system) {
 Result System_GetSampleRate(System* system, int* rate) {
   if (!system || !rate) return RESULT_ERR_INVALID_HANDLE;
   if (!system->initialized) return RESULT_ERR_UNINITIALIZED;
+  std::lock_guard lock(system->rate_mutex);
   *rate = system->sample_rate;
   return RESULT_OK;
 }
@@ -200,7 +193,10 @@ Result System_GetSampleRate(System* system, int* rate) {
 Result System_GetOutputInfo(System* system, OutputInfo* info) {
   if (!system || !info) return RESULT_ERR_INVALID_HANDLE;
   *info = OutputInfo{};
-  info->sample_rate = system->initialized ? system->sample_rate : 0;
+  {
+    std::lock_guard lock(system->rate_mutex);
+    info->sample_rate = system->initialized ? system->sample_rate : 0;
+  }
   info->blocks = system->blocks.load(std::memory_order_acquire);
   if (system->flags & INIT_OFFLINE) {
     info->api = system->initialized ? "offline" : "none";

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "audio/mixer/channel_render.h"
@@ -59,9 +60,12 @@ struct System {
   bool initialized = false;
   bool closed = false;
   unsigned flags = 0;
-  int sample_rate = kDefaultSampleRate;
   std::vector<std::unique_ptr<Channel>> channels;
   std::vector<std::unique_ptr<DSP>> dsps;
+  // The rate, and what is worked out from it, also change on the output's thread while nothing renders
+  // (follow_output_rate): the caller holds the lock while it reads them.
+  std::mutex rate_mutex;
+  int sample_rate = kDefaultSampleRate;
   WaveTableCache tables;
   CallTrace trace = nullptr;
   void* trace_user = nullptr;
@@ -108,6 +112,11 @@ void notify_change(System& system);
 
 // Works out what an oscillator plays from its caller-side parameters and hands it over.
 void publish_voice(DSP& dsp);
+// The same with the system's rate_mutex held.
+void publish_voice_locked(DSP& dsp);
+// What plays `hz` at `sample_rate`: a sine, or the table of `shape` holding the harmonics below half the rate;
+// silence where the rate allows no harmonic.
+Voice tune_voice(VoiceKind kind, Shape shape, double hz, int sample_rate, WaveTableCache& tables);
 
 inline void trace_call(System* system, const char* call, const void* handle) {
   if (system && system->trace) system->trace(system->trace_user, call, handle);

@@ -61,6 +61,7 @@ int wave_table_size(int max_harmonic) {
 std::unique_ptr<WaveTable> build_wave_table(Shape shape, int max_harmonic) {
   auto table = std::make_unique<WaveTable>();
   const int size = wave_table_size(max_harmonic);
+  table->shape = shape;
   table->size = size;
   table->harmonics = max_harmonic;
 

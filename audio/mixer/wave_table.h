@@ -13,6 +13,7 @@ namespace raziz::mixer {
 enum class Shape { square, triangle };
 
 struct WaveTable {
+  Shape shape = Shape::square;
   int size = 0;             // samples per cycle, a power of two
   int harmonics = 0;        // highest harmonic number present
   std::vector<float> data;  // size + 2 samples: the last two repeat the first two

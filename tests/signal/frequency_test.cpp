@@ -82,5 +82,47 @@ TEST(RateChange, PhaseStaysContinuous) {
   EXPECT_LT(max_error, 2e-7);  // float rounding of a 0.9 sine is 3e-8; any phase jump is far larger
 }
 
+// The output's rate changes under a sounding tone (and under one still fading in): the tone keeps its frequency
+// in hertz, and its phase runs on from where the last sample at the old rate left it.
+TEST(OutputRateChange, FrequencyKeptAndPhaseContinuous) {
+  struct Step {
+    int rate;
+    int frames;
+  };
+  const Step steps[] = {{48000, 2 * mixer::kBlockFrames},
+                        {44100, 9 * mixer::kBlockFrames + 40},
+                        {96000, 5 * mixer::kBlockFrames},
+                        {22050, 7 * mixer::kBlockFrames},
+                        {48000, 3000}};
+  constexpr float kHz = 997.3f;
+  const double hz = kHz;  // what the oscillator is given, to the float's last bit
+  OfflineMixer mixer(48000);
+  mixer.add(0.0f, kHz, 0.9f);
+  // A block held, then the 5 ms fade-in: the first change lands during it, and its ramp keeps its length in time.
+  mixer.skip(mixer::kBlockFrames);
+  double phase = mixer::kBlockFrames * hz / 48000;
+  double seconds = 0.0;         // since the fade-in began
+  double max_error = 0.0;       // at full level
+  double max_ramp_error = 0.0;  // during the fade-in, whose curve the change resamples to the nearest sample
+  for (const Step& step : steps) {
+    mixer.follow(step.rate);
+    const auto x = mixer.render(step.frames);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double t = seconds + static_cast<double>(i) / step.rate;
+      const double gain = t >= 0.005 ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * t / 0.005);
+      const double expected =
+          0.9 * gain * std::sin(2.0 * std::numbers::pi * (phase + static_cast<double>(i) * hz / step.rate));
+      double& worst = t >= 0.005 ? max_error : max_ramp_error;
+      worst = std::max(worst, std::abs(x[i] - expected));
+    }
+    phase += static_cast<double>(x.size()) * hz / step.rate;
+    seconds += static_cast<double>(x.size()) / step.rate;
+  }
+  std::printf("largest departure from the reference across rate changes: %.3g (%.3g in the fade-in)\n", max_error,
+              max_ramp_error);
+  EXPECT_LT(max_error, 2e-7);  // float rounding is 3e-8; a phase or frequency error is far larger
+  EXPECT_LT(max_ramp_error, 0.01);
+}
+
 }  // namespace
 }  // namespace raziz::test

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "audio/mixer/output_rate.h"
+
 namespace raziz::test {
 
 OfflineMixer::OfflineMixer(int rate, int channels) : rate_(rate) {
@@ -37,6 +39,11 @@ std::vector<double> OfflineMixer::render(int frames) {
     left[i] = buffer_[2 * i];
   }
   return left;
+}
+
+void OfflineMixer::follow(int rate) {
+  if (!mixer::follow_output_rate(*system_, rate)) throw std::runtime_error("OfflineMixer: cannot follow the rate");
+  rate_ = rate;
 }
 
 void OfflineMixer::skip(int frames) {

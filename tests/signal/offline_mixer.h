@@ -24,6 +24,8 @@ class OfflineMixer {
   std::vector<double> render(int frames);
   // Renders and throws it away (to get past fade-ins).
   void skip(int frames);
+  // Renders at another rate from now on, as for an output found to run at it.
+  void follow(int rate);
 
   mixer::System* system() const { return system_; }
   int rate() const { return rate_; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "tests/signal/analysis.h"
 #include "tests/signal/offline_mixer.h"
@@ -12,23 +13,36 @@ namespace {
 
 constexpr int kRate = 48000;
 
-std::vector<double> steady_tone(float waveform, float hz, float volume, int frames) {
+// Started at 48 kHz; rendered at `rate` from the first blocks on, as for an output found to run at it.
+std::vector<double> steady_tone(float waveform, float hz, float volume, int frames, int rate = kRate) {
   OfflineMixer mixer(kRate);
   mixer.add(waveform, hz, volume);
-  mixer.skip(kRate / 10);
+  mixer.skip(2 * mixer::kBlockFrames);
+  mixer.follow(rate);
+  mixer.skip(rate / 10);
   return mixer.render(frames);
 }
 
 // Everything that is not the fitted sinusoid counts: harmonics, noise, spurs and DC.
-TEST(SinePurity, ThdPlusNoiseAtVolume09IsBelowMinus140dB) {
-  for (float hz : {1000.0f, 997.3f, 20.0f, 3150.0f, 15000.0f, 23900.0f}) {
-    const auto x = steady_tone(0.0f, hz, 0.9f, kRate);
-    const SineFit fit = fit_sine(x, hz, kRate);
+void expect_pure(int rate, std::initializer_list<float> rates) {
+  for (float hz : rates) {
+    const auto x = steady_tone(0.0f, hz, 0.9f, rate, rate);
+    const SineFit fit = fit_sine(x, hz, rate);
     const double thdn = db(fit.residual_rms * fit.residual_rms / (fit.amplitude * fit.amplitude / 2.0));
-    std::printf("sine %.1f Hz at 0.9: THD+N %.1f dB\n", hz, thdn);
-    EXPECT_LE(thdn, -140.0) << hz << " Hz";
-    EXPECT_NEAR(fit.dc, 0.0, 1e-9) << hz << " Hz";
+    std::printf("sine %.1f Hz at 0.9, %d Hz: THD+N %.1f dB\n", hz, rate, thdn);
+    EXPECT_LE(thdn, -140.0) << hz << " Hz at " << rate << " Hz";
+    EXPECT_NEAR(fit.dc, 0.0, 1e-9) << hz << " Hz at " << rate << " Hz";
+    EXPECT_NEAR(fit.amplitude, 0.9, 1e-5) << hz << " Hz at " << rate << " Hz";
   }
+}
+
+TEST(SinePurity, ThdPlusNoiseAtVolume09IsBelowMinus140dB) {
+  expect_pure(kRate, {1000.0f, 997.3f, 20.0f, 3150.0f, 15000.0f, 23900.0f});
+}
+
+TEST(SinePurity, AtTheRateOfAnOutputFollowedFrom48kHz) {
+  expect_pure(44100, {1000.0f, 997.3f, 20.0f, 3150.0f, 15000.0f, 22000.0f});
+  expect_pure(96000, {1000.0f, 3150.0f, 40000.0f});
 }
 
 TEST(Level, SinePeakAndRmsFollowTheVolume) {
