@@ -1,6 +1,7 @@
 // The PulseAudio backend, fed: whole blocks rendered in place in the server's memory as it asks for them,
 // the play position read from its timing reports, and the stream rested once its silence has played long
 // enough.
+#include <algorithm>
 #include <cstdint>
 
 #include "audio/device/pulse_stream.h"
@@ -8,10 +9,36 @@
 
 namespace raziz::device {
 
+// The first `samples` of unquantised_ as 16 bits. A piece that is all silence stays digital silence rather
+// than a hiss, so nothing is heard while nothing sounds.
+void PulseStream::quantize(std::int16_t* out, int samples) {
+  const float* in = unquantised_.data();
+  if (std::all_of(in, in + samples, [](float v) { return v == 0.0f; })) std::fill(out, out + samples, 0);
+  else quantizer_->quantize(in, out, samples);
+}
+
+// Renders whole blocks of the queue into the server's memory at data, in the stream's sample format.
+void PulseStream::render_blocks(void* data, int blocks) {
+  if (!quantizer_) {
+    queue().render(static_cast<float*>(data), blocks);
+    return;
+  }
+  const int block_frames = queue().block_frames();
+  const int per_piece = std::max(1, kQuantisedFrames / block_frames);
+  auto* out = static_cast<std::int16_t*>(data);
+  while (blocks > 0) {
+    const int n = std::min(blocks, per_piece);
+    queue().render(unquantised_.data(), n);
+    quantize(out, 2 * n * block_frames);
+    out += 2 * n * block_frames;
+    blocks -= n;
+  }
+}
+
 // Renders up to `bytes` in whole blocks in place in the server's memory, the first of them written `offset`
 // bytes from the end of what is queued (negative: over it).
 void PulseStream::write_blocks(std::size_t bytes, std::int64_t offset) {
-  const std::size_t block_bytes = static_cast<std::size_t>(queue().block_frames()) * kFrameBytes;
+  const std::size_t block_bytes = static_cast<std::size_t>(queue().block_frames()) * frame_bytes_;
   while (bytes >= block_bytes) {
     void* data = nullptr;
     std::size_t size = bytes;
@@ -21,7 +48,7 @@ void PulseStream::write_blocks(std::size_t bytes, std::int64_t offset) {
       pa_.pa_stream_cancel_write(stream_);
       return;
     }
-    queue().render(static_cast<float*>(data), blocks);
+    render_blocks(data, blocks);
     if (pa_.pa_stream_write(stream_, data, blocks * block_bytes, nullptr, offset, PA_SEEK_RELATIVE) < 0) return;
     offset = 0;
     bytes -= blocks * block_bytes;
@@ -50,7 +77,7 @@ bool PulseStream::play_position(std::int64_t& frame) const {
 bool PulseStream::resume_position(std::int64_t& frame) const {
   const pa_timing_info* timing = pa_.pa_stream_get_timing_info(stream_);
   if (!timing || timing->read_index_corrupt || timing->write_index_corrupt) return false;
-  frame = queue().end() - (timing->write_index - timing->read_index) / static_cast<std::int64_t>(kFrameBytes);
+  frame = queue().end() - (timing->write_index - timing->read_index) / static_cast<std::int64_t>(frame_bytes_);
   return true;
 }
 

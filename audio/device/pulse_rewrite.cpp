@@ -29,7 +29,7 @@ void PulseStream::rewrite_locked() {
   const std::int64_t from = queue().rewind(start);
   const std::int64_t changed = std::clamp(start, from, end);
   const std::int64_t back = end - from;
-  const auto bytes = static_cast<std::size_t>(back) * kFrameBytes;
+  const auto bytes = static_cast<std::size_t>(back) * frame_bytes_;
   write_blocks(bytes, -static_cast<std::int64_t>(bytes));
   // Whatever could not be written again (the server gave less room than asked) is rendered afresh.
   fill_locked();

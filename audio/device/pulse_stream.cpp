@@ -1,5 +1,6 @@
 // The PulseAudio backend, opened and closed: the library's threaded mainloop, the connection, and one
-// playback stream on the default sink asking for the deep queue (see pulse_stream.h).
+// playback stream on the default sink, at its rate and in its format, asking for the deep queue (see
+// pulse_stream.h).
 #include "audio/device/pulse_stream.h"
 
 #include <algorithm>
@@ -61,6 +62,32 @@ pa_proplist* PulseStream::application_properties() const {
   return props;
 }
 
+// The default sink's rate and format. The renderer follows the rate where it can (or the server resamples),
+// and a 16-bit sink gets dithered 16-bit samples. With no answer the stream is float at the rate asked for.
+void PulseStream::follow_sink_locked() {
+  sink_known_ = false;
+  sink_spec_ = pa_sample_spec{};
+  pa_operation* op = pa_.pa_context_get_sink_info_by_name(context_, "@DEFAULT_SINK@", &PulseStream::on_sink_info, this);
+  if (!op) return;
+  const bool known = wait_locked([this] { return sink_known_ || failed(); }, usec_of_ns(kAnswerTimeoutNs));
+  pa_.pa_operation_unref(op);
+  if (!known || sink_spec_.rate == 0) return;
+  follow_device_rate(static_cast<int>(sink_spec_.rate));
+  if (sixteen_bits(sink_spec_.format)) {
+    quantizer_.emplace();
+    unquantised_.assign(2 * static_cast<std::size_t>(kQuantisedFrames), 0.0f);
+    frame_bytes_ = kShortFrameBytes;
+  }
+}
+
+void PulseStream::on_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  if (info) self->sink_spec_ = info->sample_spec;
+  if (eol == 0) return;
+  self->sink_known_ = true;
+  self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
+}
+
 bool PulseStream::connect_locked() {
   const bool ready = wait_locked(
       [this] {
@@ -71,7 +98,9 @@ bool PulseStream::connect_locked() {
   if (!ready || pa_.pa_context_get_state(context_) != PA_CONTEXT_READY) return false;
   if (on_pipewire_locked()) return false;
 
-  const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(request_.sample_rate), 2};
+  follow_sink_locked();
+  const pa_sample_format_t sample_format = quantizer_ ? PA_SAMPLE_S16NE : PA_SAMPLE_FLOAT32NE;
+  const pa_sample_spec format{sample_format, static_cast<std::uint32_t>(request_.sample_rate), 2};
   pa_proplist* props = application_properties();
   if (!props) return false;
   stream_ = pa_.pa_stream_new_with_proplist(context_, kStreamName, &format, nullptr, props);
@@ -93,8 +122,8 @@ bool PulseStream::connect_locked() {
   // once a request has played: twice the queue less the buffer, in requests of the queue less the buffer,
   // leaves it kServerBufferMs, and the queue never below kQueueMs. Early requests would make the buffer one
   // request long instead, and so the requests as short as the buffer.
-  attr.tlength = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(2 * kQueueMs)) * kFrameBytes);
-  attr.minreq = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(kRequestMs)) * kFrameBytes);
+  attr.tlength = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(2 * kQueueMs)) * frame_bytes_);
+  attr.minreq = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(kRequestMs)) * frame_bytes_);
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                                     PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_START_CORKED);
   // The server asks for the first fill while the stream connects, and the queue's frames count from it:

@@ -10,14 +10,23 @@
 //
 // PipeWire's PulseAudio face keeps the queue out of a rewrite's reach (a rewrite landed behind what it had
 // already read): there the stream declines, and PipeWire's own stream serves instead.
+//
+// The stream runs at its sink's own rate, so the server does not resample the tone, and where the sink takes
+// 16-bit samples it is written 16-bit samples with triangular dither: the server's own conversion from float
+// has none, and turns a quiet tone's rounding into harmonics.
 #include <pulse/pulseaudio.h>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "audio/device/pulse_library.h"
 #include "audio/device/stream_core.h"
+#include "audio/device/tpdf_quantizer.h"
 
 namespace raziz::device {
+
+inline bool sixteen_bits(pa_sample_format_t format) { return format == PA_SAMPLE_S16LE || format == PA_SAMPLE_S16BE; }
 
 class PulseStream final : public StreamCore {
  public:
@@ -47,7 +56,10 @@ class PulseStream final : public StreamCore {
   // After a rewrite, what it did is made known as it plays, not at the next request up to 200 ms away.
   static constexpr pa_usec_t kPlayedPoll = 4 * PA_USEC_PER_MSEC;
   static constexpr int kPlayedPolls = 20;
-  static constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+  static constexpr std::size_t kFloatFrameBytes = 2 * sizeof(float);
+  static constexpr std::size_t kShortFrameBytes = 2 * sizeof(std::int16_t);
+  // Rendered a piece at a time before it is quantised for a 16-bit sink.
+  static constexpr int kQuantisedFrames = 2048;
 
   pa_mainloop_api* loop_api() const { return pa_.pa_threaded_mainloop_get_api(mainloop_); }
   std::int64_t frames_of_ms(int ms) const { return static_cast<std::int64_t>(request_.sample_rate) * ms / 1000; }
@@ -59,14 +71,18 @@ class PulseStream final : public StreamCore {
   bool connect_locked();
   bool on_pipewire_locked();
   bool start_locked();
+  void follow_sink_locked();
   pa_proplist* application_properties() const;
   static void on_context_state(pa_context* context, void* user);
   static void on_stream_state(pa_stream* stream, void* user);
   static void on_server_info(pa_context*, const pa_server_info* info, void* user);
+  static void on_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user);
   static void on_timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user);
   static void on_drained(pa_stream*, int, void* user);
 
   // pulse_queue.cpp: the queue fed as the server asks, and rested once silence has played long enough.
+  void quantize(std::int16_t* out, int samples);
+  void render_blocks(void* data, int blocks);
   void write_blocks(std::size_t bytes, std::int64_t offset);
   void fill_locked();
   bool play_position(std::int64_t& frame) const;
@@ -92,11 +108,17 @@ class PulseStream final : public StreamCore {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   int buffer_frames_ = 0;
+  std::size_t frame_bytes_ = kFloatFrameBytes;
+  // For a 16-bit sink: the quantiser and the float samples it takes, sized when the stream opens.
+  std::optional<TpdfQuantizer> quantizer_;
+  std::vector<float> unquantised_;
   bool started_ = false;
   // Touched only on the mainloop's thread or with its lock held.
   bool timed_out_ = false;
   bool drained_ = false;
   bool server_known_ = false;
+  bool sink_known_ = false;
+  pa_sample_spec sink_spec_{};
   bool on_pipewire_ = false;
   bool holding_changes_ = false;
   bool timing_asked_ = false;      // a rewrite waits for the server's answer

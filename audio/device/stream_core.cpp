@@ -12,4 +12,9 @@ void StreamCore::report_failure() const {
   if (request_.on_failure) request_.on_failure(request_.owner);
 }
 
+void StreamCore::follow_device_rate(int rate) {
+  if (rate > 0 && rate != request_.sample_rate && request_.follow_rate && request_.follow_rate(request_.user, rate))
+    request_.sample_rate = rate;
+}
+
 }  // namespace raziz::device

@@ -1,7 +1,8 @@
 #pragma once
 // What every device stream does the same way, whatever its server: it fails once and says so, counts the
 // server's underruns and the changes that landed late, keeps the response figure, and stops counting once
-// it is closing. A backend derives from it and says only how its server is opened, fed, timed and closed.
+// it is closing, and plays at its device's own rate where the renderer can follow. A backend derives from it
+// and says only how its server is opened, fed, timed and closed, and what rate its device runs at.
 #include <atomic>
 #include <cstdint>
 
@@ -38,7 +39,12 @@ class StreamCore : public OutputStream {
   // The time from a change being made to its first sample being heard, both on steady_now_ns's clock.
   void note_response(std::int64_t changed_ns, std::int64_t heard_ns) { responses_.note(heard_ns - changed_ns); }
 
-  const StreamRequest request_;
+  // Before the stream renders anything: its device runs at `rate`, so the renderer follows it where it can, and
+  // request_.sample_rate says the rate the stream then runs at. Not on the render callback (it allocates).
+  void follow_device_rate(int rate);
+
+  // As asked, but for the rate (see follow_device_rate).
+  StreamRequest request_;
 
  private:
   std::atomic<bool> failed_{false};
