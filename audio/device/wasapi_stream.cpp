@@ -121,6 +121,10 @@ class WasapiStream final : public StreamCore {
       if (FAILED(client_->GetMixFormat(&mix)) || !mix || mix->nChannels < 1) break;
 
       channels_ = mix->nChannels;
+      // At the engine's own rate the tone is not resampled; a renderer that cannot follow is converted.
+      const int mix_rate = static_cast<int>(mix->nSamplesPerSec);
+      if (mix_rate != request_.sample_rate && request_.follow_rate && request_.follow_rate(request_.user, mix_rate))
+        request_.sample_rate = mix_rate;
       WAVEFORMATEXTENSIBLE format{};
       format.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
       format.Format.nChannels = static_cast<WORD>(channels_);
