@@ -6,6 +6,7 @@ import numpy
 from .check import check, expect, heard
 from .sound_server import CHANNELS, FRAME_BYTES, RATE
 from .steps import LEVEL_UNIT, leave_clean, ready
+from .tone_figures import thd_plus_noise_db
 
 HZ = 1000
 QUIET = round(5 / LEVEL_UNIT, 5)   # slider value 5: End, then Up four times
@@ -20,17 +21,6 @@ def recent(run, seconds):
         f.seek(start * FRAME_BYTES)
         data = numpy.frombuffer(f.read((frames - start) * FRAME_BYTES), "<f4")
     return data[0::CHANNELS].astype(numpy.float64)
-
-
-def thd_plus_noise_db(x, hz):
-    """Everything but the fitted sinusoid (harmonics, noise, DC), re the sinusoid's power."""
-    n = numpy.arange(len(x))
-    phase = 2 * numpy.pi * ((n * hz) % RATE) / RATE
-    basis = numpy.stack([numpy.sin(phase), numpy.cos(phase), numpy.ones(len(x))], 1)
-    coef = numpy.linalg.lstsq(basis, x, rcond=None)[0]
-    residue = x - basis @ coef
-    power = (coef[0] ** 2 + coef[1] ** 2) / 2
-    return 10 * numpy.log10(max(numpy.mean(residue ** 2), 1e-300) / power)
 
 
 def steady(x, level, tolerance_db=0.1):
@@ -76,7 +66,7 @@ def pure_sine(run):
     sounding_alone(run, 0.2, 3)
     parts = steady_parts(recent(run, 2.5), 0.2, RATE // 4)
     expect(parts, "no quarter second of the last 2.5 s held the tone without a gap")
-    thdn = min(thd_plus_noise_db(x, HZ) for x in parts)
+    thdn = min(thd_plus_noise_db(x, HZ, RATE) for x in parts)
     run.figures["THD+N of 1000 Hz at 0.2"] = "%.1f dB (best of %d steady quarter seconds)" % (thdn, len(parts))
     app.press(3)
     heard(run.ear.silence(), "not silent")
@@ -95,7 +85,7 @@ def dithered_directsound(run):
     sounding_alone(run, QUIET, 8)
     parts = steady_parts(recent(run, 8), QUIET, RATE // 2)
     expect(len(parts) >= 4, "fewer than four half seconds of the last eight held the tone without a gap")
-    thdn = numpy.median([thd_plus_noise_db(x, HZ) for x in parts])
+    thdn = numpy.median([thd_plus_noise_db(x, HZ, RATE) for x in parts])
     # Judged half second by half second, by the median: a missing dither shows in every one of them, while a
     # hiccup of wine's sound bridge spoils only the one it falls in.
     each = [harmonics_over_noise_db([x], HZ) for x in parts]
