@@ -8,6 +8,9 @@
 #include "audio/device/stream_policy.h"
 
 namespace raziz::device {
+namespace {
+constexpr auto kStartedSlack = std::chrono::milliseconds(40);
+}  // namespace
 
 OutputKeeper::OutputKeeper(const StreamRequest& request) : request_(request) {
   request_.on_failure = &OutputKeeper::wake_on_failure;
@@ -97,6 +100,26 @@ bool OutputKeeper::try_devices() {
   return false;
 }
 
+// The output changed under a stream that still plays: the tone fades out on it and in again on a stream opened
+// for the output as it is now, a dip of a few tens of milliseconds rather than a click.
+bool OutputKeeper::reopen_quietly() {
+  using namespace std::chrono_literals;
+  const std::string device = stream_->device();  // only this thread replaces the stream
+  if (request_.hush) {
+    const auto give_up = std::chrono::steady_clock::now() + 250ms;
+    while (!request_.hush(request_.user, true) && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(2ms);
+  }
+  request_.device = device;
+  const bool on_device = try_devices();
+  request_.device.clear();
+  // The tone comes back once the new stream plays: asked for as the stream started, its fade-in lost its first
+  // milliseconds now and then (a click of -28 dBFS on a 0.5 tone, 3 times in 6).
+  std::this_thread::sleep_for(kStartedSlack);
+  if (request_.hush) request_.hush(request_.user, false);
+  return on_device;
+}
+
 void OutputKeeper::run() {
   using namespace std::chrono_literals;
   bool on_device = devices_allowed_ && try_devices();
@@ -108,13 +131,15 @@ void OutputKeeper::run() {
     // tell us of at once (RtAudio's streams cannot), so the sound comes back soon after a server does.
     const auto now = std::chrono::steady_clock::now();
     const auto until = !on_device ? next_try : stream_ && !stream_->reports_failure() ? now + 50ms : now + 1s;
-    wake_.wait_until(lock, until, [&] { return stop_ || (on_device && stream_ && stream_->failed()); });
+    wake_.wait_until(lock, until,
+                     [&] { return stop_ || (on_device && stream_ && (stream_->failed() || stream_->wants_reopen())); });
     if (stop_) break;
     const bool failed = on_device && stream_ && stream_->failed();
+    const bool reopen = on_device && stream_ && !failed && stream_->wants_reopen();
     const bool retry = devices_allowed_ && !on_device && std::chrono::steady_clock::now() >= next_try;
-    if (!failed && !retry) continue;
+    if (!failed && !reopen && !retry) continue;
     lock.unlock();
-    on_device = try_devices();
+    on_device = reopen ? reopen_quietly() : try_devices();
     lock.lock();
     next_try = std::chrono::steady_clock::now() + 1s;
   }

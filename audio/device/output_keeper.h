@@ -51,6 +51,7 @@ class OutputKeeper {
   void set_stream(std::unique_ptr<OutputStream> stream);
   void render_at_asked_rate();
   bool try_devices();
+  bool reopen_quietly();
 
   StreamRequest request_;
   std::vector<DeviceApi> apis_;

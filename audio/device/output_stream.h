@@ -26,6 +26,7 @@
 //   closes it; the system's notification thread tells it of a new default output.
 // - Null (null_stream.cpp): one thread renders into scratch memory at the device's pace.
 #include <cstdint>
+#include <string>
 
 namespace raziz::device {
 
@@ -34,6 +35,9 @@ using RenderFn = void (*)(void* user, float* out, int frames);
 // Called by a stream that has learnt its device's rate, before it renders anything, while no other stream
 // renders: true once the renderer renders at that rate, false if it cannot (the device then converts).
 using RateFn = bool (*)(void* user, int sample_rate);
+// Called by the owner, with the same user, around a stream it opens again while the old one still plays: true
+// fades the renderer out, and says whether the fade has been played yet; false lets it sound again.
+using HushFn = bool (*)(void* user, bool hush);
 // Called once when a stream fails, from a thread of the stream's own (never the render callback).
 using FailureFn = void (*)(void* owner);
 
@@ -71,7 +75,10 @@ struct StreamRequest {
   RenderFn render = nullptr;
   // Optional, with the same user: see RateFn. A stream that calls it and gets true renders at that rate.
   RateFn follow_rate = nullptr;
+  HushFn hush = nullptr;
   void* user = nullptr;
+  // The output to open, by the API's name for it; empty: the default one.
+  std::string device;
   // Optional: lets the owner learn of a failure at once instead of looking for it. Not every stream
   // calls it, so an owner still looks now and then.
   FailureFn on_failure = nullptr;
@@ -96,6 +103,11 @@ class OutputStream {
   virtual const char* api() const = 0;
   // True for a stream that calls its request's on_failure as it fails, so its owner need not look.
   virtual bool reports_failure() const { return false; }
+  // True once the output changed under the stream to a rate or format it was not opened for (a move to another
+  // output): the owner should fade it out and open a stream again, on the output device() names. A stream that
+  // says so calls on_failure to wake its owner, without having failed.
+  virtual bool wants_reopen() const { return false; }
+  virtual std::string device() const { return {}; }
   virtual int buffer_frames() const = 0;
   // For a queueing stream: changes that landed later than asked, because the point to rewrite from had
   // already been played. For any stream that can time it: the median time from a change being signalled

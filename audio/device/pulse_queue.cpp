@@ -107,7 +107,26 @@ void PulseStream::on_underflow(pa_stream*, void* user) {
   self->count_underrun();
 }
 
-// On another output the play position runs on another clock, from another latency.
-void PulseStream::on_moved(pa_stream*, void* user) { static_cast<PulseStream*>(user)->position_broken_ = true; }
+// On another output the play position runs on another clock, from another latency; and that output may run at
+// another rate or take other samples.
+void PulseStream::on_moved(pa_stream* stream, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  self->position_broken_ = true;
+  const std::uint32_t index = self->pa_.pa_stream_get_device_index(stream);
+  if (index == PA_INVALID_INDEX) return;
+  if (pa_operation* op = self->pa_.pa_context_get_sink_info_by_index(self->context_, index, &on_moved_sink_info, self))
+    self->pa_.pa_operation_unref(op);
+}
+
+void PulseStream::on_moved_sink_info(pa_context*, const pa_sink_info* info, int, void* user) {
+  auto* self = static_cast<PulseStream*>(user);
+  if (!info || !info->name || self->closing()) return;
+  const bool same = static_cast<int>(info->sample_spec.rate) == self->request_.sample_rate &&
+                    sixteen_bits(info->sample_spec.format) == self->quantizer_.has_value();
+  if (same || self->reopen_.load(std::memory_order_relaxed)) return;
+  self->moved_to_ = info->name;
+  self->reopen_.store(true, std::memory_order_release);
+  self->report_failure();
+}
 
 }  // namespace raziz::device

@@ -62,12 +62,14 @@ pa_proplist* PulseStream::application_properties() const {
   return props;
 }
 
-// The default sink's rate and format. The renderer follows the rate where it can (or the server resamples),
-// and a 16-bit sink gets dithered 16-bit samples. With no answer the stream is float at the rate asked for.
+// The rate and format of the sink the stream is for (the default one unless named). The renderer follows the
+// rate where it can (or the server resamples), and a 16-bit sink gets dithered 16-bit samples. With no answer
+// the stream is float at the rate asked for.
 void PulseStream::follow_sink_locked() {
   sink_known_ = false;
   sink_spec_ = pa_sample_spec{};
-  pa_operation* op = pa_.pa_context_get_sink_info_by_name(context_, "@DEFAULT_SINK@", &PulseStream::on_sink_info, this);
+  const char* sink = request_.device.empty() ? "@DEFAULT_SINK@" : request_.device.c_str();
+  pa_operation* op = pa_.pa_context_get_sink_info_by_name(context_, sink, &PulseStream::on_sink_info, this);
   if (!op) return;
   const bool known = wait_locked([this] { return sink_known_ || failed(); }, usec_of_ns(kAnswerTimeoutNs));
   pa_.pa_operation_unref(op);
@@ -130,7 +132,8 @@ bool PulseStream::connect_locked() {
   // counted from a later point, the first rewrite could not reach back into it.
   queue().begin();
   request_.changes->take();
-  if (pa_.pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
+  const char* sink = request_.device.empty() ? nullptr : request_.device.c_str();
+  if (pa_.pa_stream_connect_playback(stream_, sink, &attr, flags, nullptr, nullptr) < 0) return false;
   const bool answered = wait_locked(
       [this] {
         const pa_stream_state_t s = pa_.pa_stream_get_state(stream_);

@@ -13,8 +13,12 @@
 //
 // The stream runs at its sink's own rate, so the server does not resample the tone, and where the sink takes
 // 16-bit samples it is written 16-bit samples with triangular dither: the server's own conversion from float
-// has none, and turns a quiet tone's rounding into harmonics.
+// has none, and turns a quiet tone's rounding into harmonics. Moved to a sink of another rate or format, the
+// stream asks to be opened again there.
 #include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <string>
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +41,8 @@ class PulseStream final : public StreamCore {
   void close() override;
   const char* api() const override;
   int buffer_frames() const override { return buffer_frames_; }
+  bool wants_reopen() const override { return reopen_.load(std::memory_order_acquire); }
+  std::string device() const override { return moved_to_; }
 
  private:
   // The least queued: rides out any stall a loaded desktop showed, and is what the server's own players ask.
@@ -91,6 +97,7 @@ class PulseStream final : public StreamCore {
   static void on_writable(pa_stream* stream, std::size_t bytes, void* user);
   static void on_underflow(pa_stream*, void* user);
   static void on_moved(pa_stream*, void* user);
+  static void on_moved_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user);
 
   // pulse_rewrite.cpp: a change rendered again over the queue.
   void rewrite_locked();
@@ -129,6 +136,8 @@ class PulseStream final : public StreamCore {
   pa_io_event* change_event_ = nullptr;
   pa_time_event* coalesce_timer_ = nullptr;
   pa_time_event* played_timer_ = nullptr;
+  std::atomic<bool> reopen_{false};
+  std::string moved_to_;  // set before reopen_
 };
 
 }  // namespace raziz::device

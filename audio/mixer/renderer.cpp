@@ -152,7 +152,7 @@ bool play_channel(System& system, Channel& channel, int at, int frames) {
 }
 
 void settle_all(System& system, bool publish, bool block_start) {
-  const bool closing = system.closing.load(std::memory_order_acquire);
+  const bool closing = system.closing.load(std::memory_order_acquire) || system.hushed.load(std::memory_order_acquire);
   system.state.closing = closing;
   const int used = system.channels_used.load(std::memory_order_acquire);
   for (int c = 0; c < used; ++c) settle_channel(system, *system.channels[c], closing, publish, block_start);

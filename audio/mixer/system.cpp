@@ -17,6 +17,20 @@ constexpr int kDevicePeriodFrames = 256;
 
 void render_for_device(void* user, float* out, int frames) { render(*static_cast<System*>(user), out, frames); }
 bool follow_device_rate(void* user, int rate) { return follow_output_rate(*static_cast<System*>(user), rate); }
+bool hush_for_device(void* user, bool hush) {
+  System& system = *static_cast<System*>(user);
+  if (hush) {
+    if (!system.hushed.exchange(true, std::memory_order_acq_rel)) {
+      system.faded.store(false, std::memory_order_release);
+      notify_change(system);
+    }
+    return system.faded.load(std::memory_order_acquire);
+  }
+  system.hushed.store(false, std::memory_order_release);
+  if (!system.closing.load(std::memory_order_acquire)) system.faded.store(false, std::memory_order_release);
+  notify_change(system);
+  return true;
+}
 
 bool ready(System* system) { return system->initialized && !system->closed; }
 
@@ -78,6 +92,7 @@ Result System_Init(System* system, int maxchannels, unsigned flags, void*) {
     request.buffer_frames = kDevicePeriodFrames;
     request.render = &render_for_device;
     request.follow_rate = &follow_device_rate;
+    request.hush = &hush_for_device;
     request.user = system;
     if (system->history.reserve(maxchannels, history_blocks(system->sample_rate))) {
       system->changes = std::make_unique<device::ChangeSignal>();

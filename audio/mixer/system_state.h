@@ -86,6 +86,8 @@ struct System {
   RenderHistory history;
   // shared
   std::atomic<bool> closing{false};
+  // Faded out like closing while an output is opened again; faded says once that has been heard.
+  std::atomic<bool> hushed{false};
   std::atomic<bool> faded{false};
   std::atomic<std::uint64_t> blocks{0};
   // One past the highest channel ever played: the renderer need not touch the (cold) channels beyond it.
