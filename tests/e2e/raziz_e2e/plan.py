@@ -5,8 +5,8 @@ the one before leaves (faults, security) stay together in their order."""
 import sys
 
 from . import (bands, dialogs, exits, faults, keyboard, levels, purity, screen_reader, screen_reader_identity,
-               screens, seatless_wayland, security, sinks, startup, underruns, whole_recording, windows_output,
-               windows_render)
+               screens, seatless_wayland, security, sinks, sixteen_bit_sink, startup, underruns, whole_recording,
+               windows_output, windows_render)
 from .check import Check
 
 # The session a user has with the program, then what it opens and how its sound holds up, then all that was
@@ -104,7 +104,15 @@ SCREENS = [
     screens.far_triangle_by_mouse,
 ]
 
-GROUPS = {"session": SESSION, "faults": FAULTS, "screens": SCREENS}
+# A 44.1 kHz 16-bit sink beside the session's 48 kHz float one: the stream takes the sink's rate and format,
+# dithered, and follows a move to it.
+SINK16 = [
+    sixteen_bit_sink.pure_sine_on_16_bits,
+    sixteen_bit_sink.band_limited_on_16_bits,
+    sixteen_bit_sink.reopens_when_moved,
+]
+
+GROUPS = {"session": SESSION, "faults": FAULTS, "screens": SCREENS, "sink16": SINK16}
 
 
 def checks(groups=("session",), only=()):

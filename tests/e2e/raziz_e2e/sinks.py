@@ -12,7 +12,7 @@ from .listen import Ear
 from .processes import wait_for
 from .server_streams import on_sink, program_stream, sink_names, stream_of
 from .sound_server import CHANNELS, FRAME_BYTES, RATE
-from .steps import graph_stalls
+from .steps import graph_stalls, load
 
 OTHER = "e2e-other"
 # Each recorder hears its sink this much later, give or take; the two readings of the gap carry both.
@@ -28,12 +28,6 @@ def sounding_span(ear, from_ms, level_db=-40):
     if len(loud) == 0:
         return None
     return (first + int(loud[0])) * 1000 // RATE, (first + int(loud[-1])) * 1000 // RATE
-
-
-def load(sound, *args):
-    done = sound.pactl("load-module", *args)
-    expect(done.returncode == 0, "pactl load-module %s: %s" % (" ".join(args), done.stderr.strip()))
-    return done.stdout.strip()
 
 
 def timed_move(run, other, stream_index, begun, other_from):

@@ -153,3 +153,10 @@ def cpu_waiting_percent():
         return None
     fields = dict(field.split("=", 1) for field in first[1:] if "=" in field)
     return float(fields["avg10"]) if first[:1] == ["some"] and "avg10" in fields else None
+
+
+def load(sound, *args):
+    """Loads a module into the sound server (a null sink, say); returns its index, for unload-module."""
+    done = sound.pactl("load-module", *args)
+    expect(done.returncode == 0, "pactl load-module %s: %s" % (" ".join(args), done.stderr.strip()))
+    return done.stdout.strip()
