@@ -97,10 +97,7 @@ class RtAudioStream final : public StreamCore {
       out.deviceId = audio_->getDefaultOutputDevice();
       out.nChannels = 2;
       // The device's own rate, where it says one, so the tone is not resampled on the way.
-      const int preferred = static_cast<int>(audio_->getDeviceInfo(out.deviceId).preferredSampleRate);
-      if (preferred > 0 && preferred != request_.sample_rate && request_.follow_rate &&
-          request_.follow_rate(request_.user, preferred))
-        request_.sample_rate = preferred;
+      follow_device_rate(static_cast<int>(audio_->getDeviceInfo(out.deviceId).preferredSampleRate));
       RtAudio::StreamOptions options;
       options.flags = RTAUDIO_ALSA_USE_DEFAULT;
 #ifdef _WIN32

@@ -122,9 +122,7 @@ class WasapiStream final : public StreamCore {
 
       channels_ = mix->nChannels;
       // At the engine's own rate the tone is not resampled; a renderer that cannot follow is converted.
-      const int mix_rate = static_cast<int>(mix->nSamplesPerSec);
-      if (mix_rate != request_.sample_rate && request_.follow_rate && request_.follow_rate(request_.user, mix_rate))
-        request_.sample_rate = mix_rate;
+      follow_device_rate(static_cast<int>(mix->nSamplesPerSec));
       WAVEFORMATEXTENSIBLE format{};
       format.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
       format.Format.nChannels = static_cast<WORD>(channels_);
