@@ -16,8 +16,10 @@ inline constexpr std::int64_t kFadeWaitNs = 250'000'000;
 inline constexpr std::int64_t kUnseenQueueNs = 250'000'000;
 // A play position extrapolated from the server's last report may be off by a little either way.
 inline constexpr std::int64_t kQuietSlackNs = 3'000'000;
-// Silent this long, a stream rests and its server stops asking for data (see the README's rest rule).
-inline constexpr std::int64_t kRestAfterNs = 1'000'000'000;
+// Silent this long, a stream rests and its server stops asking for data; the server suspends the device
+// about 5 s later. Long enough to span the pauses in a run of clicks (a user listening to a band, reading or
+// typing before the next), so a device that loses the start of a sound as it wakes does so once per run.
+inline constexpr std::int64_t kRestAfterNs = 15'000'000'000;
 
 inline std::int64_t frames_of_ns(std::int64_t ns, int rate) { return ns * rate / 1'000'000'000; }
 inline std::int64_t ns_of_frames(std::int64_t frames, int rate) { return rate > 0 ? frames * 1'000'000'000 / rate : 0; }

@@ -38,7 +38,8 @@ sys.path.insert(0, str(REPO / "bench/live"))
 
 from e2e_session import Session  # noqa: E402
 from raziz_e2e.check import CheckFailed  # noqa: E402
-from raziz_e2e.server_streams import program_stream  # noqa: E402
+from raziz_e2e.processes import wait_for  # noqa: E402
+from raziz_e2e.server_streams import REST_SECONDS, program_stream  # noqa: E402
 from raziz_e2e.sound_server import CHANNELS, RATE, SINK  # noqa: E402
 from raziz_e2e.steps import cpu_waiting_percent  # noqa: E402
 from recording_holes import first_channel, holes as cuts  # noqa: E402
@@ -258,7 +259,9 @@ def measure(run, options, tool):
         dragging.wait()
         for band in range(9):
             app.press(band)
-        time.sleep(2)
+        # No band: measured once the stream rests, as it does a while after the last sound.
+        rested = wait_for(lambda: program_stream(run.sound, app)["corked"], REST_SECONDS + 4)
+        print("the stream rested before the no-band figure: %s" % ("yes" if rested else "no"), flush=True)
         none = cpu_side_by_side([app.process.pid, reference.pid()], options.cpu_seconds)
         print("cpu (%% of one core over %.0f s), raziz against pacat at its default:" % options.cpu_seconds)
         for what, ((r, p), by_thread) in (("nine bands", nine), ("drag", drag), ("no band", none)):

@@ -2,6 +2,10 @@
 from .check import expect
 from .processes import wait_for
 
+# How long the program keeps a silent stream playing before it rests, corked on the server (kRestAfterNs in
+# audio/device/stream_policy.h).
+REST_SECONDS = 15
+
 
 def sink_names(sound):
     """{index: name} of the sinks on the server."""

@@ -10,7 +10,7 @@ from .check import check, expect, heard
 from .desktop import Unsupported
 from .listen import Ear
 from .processes import wait_for
-from .server_streams import on_sink, program_stream, sink_names, stream_of
+from .server_streams import REST_SECONDS, on_sink, program_stream, sink_names, stream_of
 from .sound_server import CHANNELS, FRAME_BYTES, RATE
 from .steps import graph_stalls, load
 
@@ -188,8 +188,9 @@ def rest_and_wake(run, wakes):
     app = run.fresh(env={"RAZIZ_AUDIO_REPORT": "1"})
     sound = run.sound
     for _ in range(wakes):
-        resting = wait_for(lambda: program_stream(sound, app)["corked"], 4)
-        expect(resting, "after seconds with every band off the stream still plays: %s" % program_stream(sound, app))
+        resting = wait_for(lambda: program_stream(sound, app)["corked"], REST_SECONDS + 4)
+        expect(resting, "%d s after every band went off the stream still plays: %s"
+               % (REST_SECONDS + 4, program_stream(sound, app)))
         app.press(3)
         heard(run.ear.alone(1000, 0.2), "1000 Hz did not sound after the stream rested")
         expect(program_stream(sound, app)["corked"] is False, "sounding, the stream still rests")

@@ -1,0 +1,82 @@
+// The stream's rest against a real PulseAudio server: it stays awake through a run of clicks, so a device
+// that loses the start of a sound while it wakes does not lose it again at every click, and rests (corked on
+// the server) once every band has been off for the rest time. A click wakes it.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "audio/device/stream_policy.h"
+#include "audio/tone_bank.h"
+#include "tests/sound/pulse_server.h"
+
+namespace raziz::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class StreamRest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/raziz-rest-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+    server = std::make_unique<PulseServer>(folder);
+    ASSERT_TRUE(server->start()) << "pulseaudio did not start; see " << folder << "/pulseaudio.log";
+    ::setenv("PULSE_SERVER", server->server().c_str(), 1);
+    ::setenv("RAZIZ_AUDIO_OUTPUT", "pulse", 1);
+  }
+  void TearDown() override {
+    if (bank.system) shutdown(bank);
+    server.reset();
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("RAZIZ_AUDIO_OUTPUT");
+    if (!HasFailure()) std::filesystem::remove_all(folder);
+  }
+
+  // Whether the program's stream is corked on the server; nothing while the server shows no stream.
+  std::optional<bool> corked() const {
+    std::istringstream lines(server->pactl({"list", "sink-inputs"}));
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t at = line.find("Corked: ");
+      if (at != std::string::npos) return line.compare(at + 8, 3, "yes") == 0;
+    }
+    return std::nullopt;
+  }
+
+  std::string folder;
+  std::unique_ptr<PulseServer> server;
+  ToneBank bank;
+};
+
+TEST_F(StreamRest, StaysAwakeThroughARunOfClicksThenRestsAndAClickWakesIt) {
+  start(bank, AudioOutput::device);
+  ASSERT_TRUE(wait_until([&] { return corked() == false; }, 10.0)) << "the stream never played";
+  const auto rest = std::chrono::nanoseconds(device::kRestAfterNs);
+  const double rest_s = std::chrono::duration<double>(rest).count();
+  // A run of clicks with pauses: the stream never rests in between.
+  for (int click = 0; click < 3; ++click) {
+    toggle(bank, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    toggle(bank, 3);
+    std::this_thread::sleep_for(rest / 4);
+    EXPECT_EQ(corked(), false) << "rested " << rest_s / 4 << " s after a click";
+  }
+  const auto silent_since = Clock::now();
+  ASSERT_TRUE(wait_until([&] { return corked() == true; }, rest_s + 5.0))
+      << "still playing " << std::chrono::duration<double>(Clock::now() - silent_since).count() << " s after";
+  // Not before its time: the queue's 200 ms to 400 ms and the server's answer aside.
+  EXPECT_GE(Clock::now() - silent_since, rest * 3 / 4 - std::chrono::milliseconds(400));
+  toggle(bank, 3);
+  EXPECT_TRUE(wait_until([&] { return corked() == false; }, 2.0)) << "a click did not wake the stream";
+}
+
+}  // namespace
+}  // namespace raziz::test
