@@ -13,29 +13,21 @@
 #include <vector>
 
 #include "audio/mixer/mixer.h"
-#include "tests/sound/pulse_server.h"
+#include "tests/sound/pulse_server_test.h"
 
 namespace raziz::test {
 namespace {
 
-class OutputSelection : public ::testing::Test {
+class OutputSelection : public PulseServerTest {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/raziz-selection-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-    server = std::make_unique<PulseServer>(folder);
-    ASSERT_TRUE(server->start()) << "pulseaudio did not start; see " << folder << "/pulseaudio.log";
-    ::setenv("PULSE_SERVER", server->server().c_str(), 1);
+    PulseServerTest::SetUp();
     // PipeWire's library looks here for its server, and finds none.
     ::setenv("PIPEWIRE_RUNTIME_DIR", folder.c_str(), 1);
   }
   void TearDown() override {
-    server.reset();
-    ::unsetenv("PULSE_SERVER");
     ::unsetenv("PIPEWIRE_RUNTIME_DIR");
-    ::unsetenv("RAZIZ_AUDIO_OUTPUT");
-    if (!HasFailure()) std::filesystem::remove_all(folder);
+    PulseServerTest::TearDown();
   }
 
   // The output a system opens first with RAZIZ_AUDIO_OUTPUT set to `value`.
@@ -56,9 +48,6 @@ class OutputSelection : public ::testing::Test {
     mixer::System_Release(system);
     return api;
   }
-
-  std::string folder;
-  std::unique_ptr<PulseServer> server;
 };
 
 TEST_F(OutputSelection, EachValueOpensItsOwnBackendOrNone) {

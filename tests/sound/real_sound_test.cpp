@@ -23,7 +23,7 @@
 #include "audio/device/output_choice.h"
 #include "audio/tone_bank.h"
 #include "tests/signal/analysis.h"
-#include "tests/sound/pulse_server.h"
+#include "tests/sound/pulse_server_test.h"
 #include "tests/e2e/stall_watch.h"
 
 namespace raziz::test {
@@ -69,24 +69,16 @@ bool clean(const Check& c) {
   return std::abs(c.amplitude_db) <= 0.01 && c.thdn_db <= -100.0 && std::abs(c.worst_window_db) <= 0.05;
 }
 
-class RealSound : public ::testing::Test {
+class RealSound : public PulseServerTest {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/raziz-sound-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-    server = std::make_unique<PulseServer>(folder);
-    ASSERT_TRUE(server->start()) << "pulseaudio did not start; see " << folder << "/pulseaudio.log";
-    ::setenv("PULSE_SERVER", server->server().c_str(), 1);
+    PulseServerTest::SetUp();
     ::setenv("RAZIZ_AUDIO_OUTPUT", "pulse", 1);
   }
   void TearDown() override {
     if (bank.system) shutdown(bank);
     recorder.reset();
-    server.reset();
-    ::unsetenv("PULSE_SERVER");
-    ::unsetenv("RAZIZ_AUDIO_OUTPUT");
-    if (!HasFailure()) std::filesystem::remove_all(folder);
+    PulseServerTest::TearDown();
   }
 
   mixer::OutputInfo output() {
@@ -157,8 +149,6 @@ class RealSound : public ::testing::Test {
   }
 
   StallWatch stalls{6.0};
-  std::string folder;
-  std::unique_ptr<PulseServer> server;
   std::unique_ptr<Recorder> recorder;
   ToneBank bank;
 };

@@ -15,30 +15,22 @@
 
 #include "audio/device/stream_policy.h"
 #include "audio/tone_bank.h"
-#include "tests/sound/pulse_server.h"
+#include "tests/sound/pulse_server_test.h"
 
 namespace raziz::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class StreamRest : public ::testing::Test {
+class StreamRest : public PulseServerTest {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/raziz-rest-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-    server = std::make_unique<PulseServer>(folder);
-    ASSERT_TRUE(server->start()) << "pulseaudio did not start; see " << folder << "/pulseaudio.log";
-    ::setenv("PULSE_SERVER", server->server().c_str(), 1);
+    PulseServerTest::SetUp();
     ::setenv("RAZIZ_AUDIO_OUTPUT", "pulse", 1);
   }
   void TearDown() override {
     if (bank.system) shutdown(bank);
-    server.reset();
-    ::unsetenv("PULSE_SERVER");
-    ::unsetenv("RAZIZ_AUDIO_OUTPUT");
-    if (!HasFailure()) std::filesystem::remove_all(folder);
+    PulseServerTest::TearDown();
   }
 
   // Whether the program's stream is corked on the server; nothing while the server shows no stream.
@@ -51,8 +43,6 @@ class StreamRest : public ::testing::Test {
     return std::nullopt;
   }
 
-  std::string folder;
-  std::unique_ptr<PulseServer> server;
   ToneBank bank;
 };
 
