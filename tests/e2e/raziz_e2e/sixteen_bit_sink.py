@@ -2,6 +2,8 @@
 systems) the program's stream runs at 44.1 kHz in 16 bits, so the server neither resamples nor converts it,
 and the samples are dithered. Judged from the sink's monitor, recorded in the sink's own format, against a
 sine quantised with triangular dither here and played to the same sink."""
+import re
+
 import numpy
 
 from .check import check, expect
@@ -21,6 +23,8 @@ SPUR_DBC = -90
 # noise alone reached here was +2 dB over 6 s; rounding without dither left harmonics +10 dB above it.
 HARMONICS_OVER_NOISE_DB = 4.0
 WAVES = ("square", "triangle")
+# The one field of `pactl list` whose value reads "<format> <n>ch <rate>Hz".
+FORMAT_LINE = re.compile(r"^\s*[\w ]+:\s*(\w+ \d+ch \d+Hz)\s*$")
 
 
 class SinkRecording:
@@ -94,13 +98,14 @@ def reference_thd_plus_noise(run, sink_recording, seconds=4):
     return thd_plus_noise_db(x, HZ, RATE16)
 
 
-def stream_spec(run, app):
-    """The program's stream's sample specification as the server lists it ("s16le 2ch 44100Hz")."""
+def stream_format(run, app):
+    """The program's stream's sample format, channels and rate as the server lists them ("s16le 2ch 44100Hz")."""
     index = program_stream(run.sound, app)["index"]
     block = run.sound.pactl("list", "sink-inputs").stdout.split("Sink Input #%s" % index, 1)[1]
     for line in block.splitlines():
-        if line.strip().startswith("Sample Specification:"):
-            return line.split(":", 1)[1].strip()
+        found = FORMAT_LINE.match(line)
+        if found:
+            return found.group(1)
     return None
 
 
@@ -133,8 +138,8 @@ def pure_sine_on_16_bits(run):
         app = run.fresh()
         set_level(app, 3, 50)
         app.press(3)
-        spec = wait_for(lambda: stream_spec(run, app), 5)
-        expect(spec == "s16le 2ch %dHz" % RATE16, "the program's stream is %s on a s16le 44100 Hz sink" % spec)
+        heard_as = wait_for(lambda: stream_format(run, app), 5)
+        expect(heard_as == "s16le 2ch %dHz" % RATE16, "the program's stream is %s on a s16le 44100 Hz sink" % heard_as)
         x = recording.record(4)
         steady_at(x, HALF)
         thdn = thd_plus_noise_db(x, HZ, RATE16)
@@ -219,15 +224,15 @@ def reopens_when_moved(run):
         app = run.fresh()
         set_level(app, 3, 50)
         app.press(3)
-        expect(wait_for(lambda: stream_spec(run, app) == "float32le 2ch 48000Hz", 5),
-               "on the 48 kHz float sink the stream is %s" % stream_spec(run, app))
+        expect(wait_for(lambda: stream_format(run, app) == "float32le 2ch 48000Hz", 5),
+               "on the 48 kHz float sink the stream is %s" % stream_format(run, app))
         recording.record(1)
         start = recording.frames()
         run.note_cut()  # the move takes the tone off the session's sink: the harness's cut
         moved = run.sound.pactl("move-sink-input", program_stream(run.sound, app)["index"], SINK16)
         expect(moved.returncode == 0, "pactl move-sink-input: %s" % moved.stderr.strip())
-        spec = wait_for(lambda: stream_spec(run, app) == "s16le 2ch %dHz" % RATE16 and stream_spec(run, app), 5)
-        expect(spec, "after the move the stream is %s" % stream_spec(run, app))
+        heard_as = wait_for(lambda: stream_format(run, app) == "s16le 2ch %dHz" % RATE16 and stream_format(run, app), 5)
+        expect(heard_as, "after the move the stream is %s" % stream_format(run, app))
         expect(program_stream(run.sound, app)["sink"] == SINK16, "the stream opened again elsewhere than %s" % SINK16)
         recording.record(1)
         x = numpy.fromfile(recording.path, "<i2", offset=start * FRAME16)[0::2].astype(numpy.float64) / 32768.0
@@ -240,7 +245,8 @@ def reopens_when_moved(run):
         x = x[onset + 3 * RATE16 // 1000:]
         click, dip = transients_dbfs(x), silent_ms(x, HALF)
         run.figures["moved to a 16-bit 44.1 kHz sink"] = (
-            "opened again as %s; the tone dipped for %d ms; highest transient above 5 kHz %.1f dBFS" % (spec, dip, click))
+            "opened again as %s; the tone dipped for %d ms; highest transient above 5 kHz %.1f dBFS"
+            % (heard_as, dip, click))
         expect(click <= -60, "a click of %.1f dBFS as the stream opened again" % click)
     finally:
         run.end_program()
