@@ -71,20 +71,9 @@ bool clean(const Check& c) {
 
 class RealSound : public PulseServerTest {
  protected:
-  void SetUp() override {
-    PulseServerTest::SetUp();
-    ::setenv("RAZIZ_AUDIO_OUTPUT", "pulse", 1);
-  }
   void TearDown() override {
-    if (bank.system) shutdown(bank);
     recorder.reset();
     PulseServerTest::TearDown();
-  }
-
-  mixer::OutputInfo output() {
-    mixer::OutputInfo info;
-    mixer::System_GetOutputInfo(bank.system, &info);
-    return info;
   }
 
   // Starts recording the sink's monitor. Recording starts before the tone: a stream joining the sink
@@ -150,7 +139,6 @@ class RealSound : public PulseServerTest {
 
   StallWatch stalls{6.0};
   std::unique_ptr<Recorder> recorder;
-  ToneBank bank;
 };
 
 TEST_F(RealSound, Band3PlaysA1000HzToneAtItsLevelWithoutAGap) {

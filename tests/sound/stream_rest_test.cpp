@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,29 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class StreamRest : public PulseServerTest {
- protected:
-  void SetUp() override {
-    PulseServerTest::SetUp();
-    ::setenv("RAZIZ_AUDIO_OUTPUT", "pulse", 1);
-  }
-  void TearDown() override {
-    if (bank.system) shutdown(bank);
-    PulseServerTest::TearDown();
-  }
-
-  // Whether the program's stream is corked on the server; nothing while the server shows no stream.
-  std::optional<bool> corked() const {
-    std::istringstream lines(server->pactl({"list", "sink-inputs"}));
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t at = line.find("Corked: ");
-      if (at != std::string::npos) return line.compare(at + 8, 3, "yes") == 0;
-    }
-    return std::nullopt;
-  }
-
-  ToneBank bank;
-};
+using StreamRest = PulseServerTest;
 
 TEST_F(StreamRest, StaysAwakeThroughARunOfClicksThenRestsAndAClickWakesIt) {
   start(bank, AudioOutput::device);
