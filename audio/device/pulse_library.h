@@ -16,6 +16,7 @@ struct PulseLibrary {
   X(pa_context_new_with_proplist) X(pa_context_unref) X(pa_context_connect) X(pa_context_disconnect)          \
   X(pa_context_get_state) X(pa_context_set_state_callback) X(pa_context_get_server_info)                      \
   X(pa_context_get_sink_info_by_name) X(pa_context_get_sink_info_by_index) X(pa_stream_get_device_index)     \
+  X(pa_context_set_subscribe_callback) X(pa_context_subscribe)                                                \
   X(pa_context_rttime_new) X(pa_context_rttime_restart) X(pa_rtclock_now)                                     \
   X(pa_stream_new_with_proplist) X(pa_stream_unref) X(pa_stream_connect_playback) X(pa_stream_disconnect)     \
   X(pa_stream_get_state) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)                      \

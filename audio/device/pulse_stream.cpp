@@ -1,6 +1,6 @@
 // The PulseAudio backend, opened and closed: the library's threaded mainloop, the connection, and one
-// playback stream on the default sink, at its rate and in its format, asking for the deep queue (see
-// pulse_stream.h).
+// playback stream on the default sink (or where the server places it), at that sink's rate and in its format,
+// asking for the deep queue (see pulse_stream.h).
 #include "audio/device/pulse_stream.h"
 
 #include <algorithm>
@@ -66,14 +66,10 @@ pa_proplist* PulseStream::application_properties() const {
 // rate where it can (or the server resamples), and a 16-bit sink gets dithered 16-bit samples. With no answer
 // the stream is float at the rate asked for.
 void PulseStream::follow_sink_locked() {
-  sink_known_ = false;
-  sink_spec_ = pa_sample_spec{};
+  quantizer_.reset();
+  frame_bytes_ = kFloatFrameBytes;
   const char* sink = request_.device.empty() ? "@DEFAULT_SINK@" : request_.device.c_str();
-  pa_operation* op = pa_.pa_context_get_sink_info_by_name(context_, sink, &PulseStream::on_sink_info, this);
-  if (!op) return;
-  const bool known = wait_locked([this] { return sink_known_ || failed(); }, usec_of_ns(kAnswerTimeoutNs));
-  pa_.pa_operation_unref(op);
-  if (!known || sink_spec_.rate == 0) return;
+  if (!ask_sink_locked(pa_.pa_context_get_sink_info_by_name(context_, sink, &PulseStream::on_sink_info, this))) return;
   follow_device_rate(static_cast<int>(sink_spec_.rate));
   if (sixteen_bits(sink_spec_.format)) {
     quantizer_.emplace();
@@ -82,9 +78,24 @@ void PulseStream::follow_sink_locked() {
   }
 }
 
+// Waits for the answer to `op`, a question about one sink answered by on_sink_info; false without one.
+bool PulseStream::ask_sink_locked(pa_operation* op) {
+  sink_known_ = false;
+  sink_spec_ = pa_sample_spec{};
+  sink_index_ = PA_INVALID_INDEX;
+  if (!op) return false;
+  const bool known = wait_locked([this] { return sink_known_ || failed(); }, usec_of_ns(kAnswerTimeoutNs));
+  pa_.pa_operation_unref(op);
+  return known && sink_spec_.rate != 0;
+}
+
 void PulseStream::on_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user) {
   auto* self = static_cast<PulseStream*>(user);
-  if (info) self->sink_spec_ = info->sample_spec;
+  if (info) {
+    self->sink_spec_ = info->sample_spec;
+    self->sink_index_ = info->index;
+    self->sink_name_ = info->name ? info->name : "";
+  }
   if (eol == 0) return;
   self->sink_known_ = true;
   self->pa_.pa_threaded_mainloop_signal(self->mainloop_, 0);
@@ -101,6 +112,23 @@ bool PulseStream::connect_locked() {
   if (on_pipewire_locked()) return false;
 
   follow_sink_locked();
+  if (!connect_stream_locked()) return false;
+  // The server may place the stream on another sink than the one asked about (one it restored for this
+  // program, or one its user named). Where that sink takes another rate or format, the stream opens again on
+  // it before anything is rendered, rather than be resampled or moved there after the first sound.
+  if (request_.device.empty() && landed_elsewhere_locked()) {
+    drop_stream_locked();
+    request_.device = sink_name_;
+    follow_sink_locked();
+    if (!connect_stream_locked()) return false;
+  }
+  pa_.pa_stream_set_write_callback(stream_, &PulseStream::on_writable, this);
+  return watch_sink_locked();
+}
+
+// A playback stream in the format follow_sink_locked chose, connected to request_.device (the server's choice
+// when empty) and ready, corked.
+bool PulseStream::connect_stream_locked() {
   const pa_sample_format_t sample_format = quantizer_ ? PA_SAMPLE_S16NE : PA_SAMPLE_FLOAT32NE;
   const pa_sample_spec format{sample_format, static_cast<std::uint32_t>(request_.sample_rate), 2};
   pa_proplist* props = application_properties();
@@ -109,7 +137,6 @@ bool PulseStream::connect_locked() {
   pa_.pa_proplist_free(props);
   if (!stream_) return false;
   pa_.pa_stream_set_state_callback(stream_, &PulseStream::on_stream_state, this);
-  pa_.pa_stream_set_write_callback(stream_, &PulseStream::on_writable, this);
   pa_.pa_stream_set_underflow_callback(stream_, &PulseStream::on_underflow, this);
   pa_.pa_stream_set_moved_callback(stream_, &PulseStream::on_moved, this);
 
@@ -128,8 +155,8 @@ bool PulseStream::connect_locked() {
   attr.minreq = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(kRequestMs)) * frame_bytes_);
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                                     PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_START_CORKED);
-  // The server asks for the first fill while the stream connects, and the queue's frames count from it:
-  // counted from a later point, the first rewrite could not reach back into it.
+  // The queue's frames count from the stream's first: counted from a later point, the first rewrite could not
+  // reach back into it. Nothing is written until on_writable is set, once the stream is where it stays.
   queue().begin();
   request_.changes->take();
   const char* sink = request_.device.empty() ? nullptr : request_.device.c_str();
@@ -141,6 +168,22 @@ bool PulseStream::connect_locked() {
       },
       usec_of_ns(kAnswerTimeoutNs));
   return answered && pa_.pa_stream_get_state(stream_) == PA_STREAM_READY && !failed();
+}
+
+// Lets the stream go without a sound: nothing has been written to it.
+void PulseStream::drop_stream_locked() {
+  forget_stream_locked();
+  pa_.pa_stream_unref(stream_);
+  stream_ = nullptr;
+}
+
+// No more callbacks from the stream, and the server lets it go.
+void PulseStream::forget_stream_locked() {
+  pa_.pa_stream_set_write_callback(stream_, nullptr, nullptr);
+  pa_.pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+  pa_.pa_stream_set_moved_callback(stream_, nullptr, nullptr);
+  pa_.pa_stream_set_state_callback(stream_, nullptr, nullptr);
+  pa_.pa_stream_disconnect(stream_);
 }
 
 // Whether the server answering is PipeWire's PulseAudio face (see pulse_stream.h).
@@ -194,12 +237,9 @@ void PulseStream::close() {
           }
         }
       }
-      pa_.pa_stream_set_write_callback(stream_, nullptr, nullptr);
-      pa_.pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-      pa_.pa_stream_set_moved_callback(stream_, nullptr, nullptr);
-      pa_.pa_stream_set_state_callback(stream_, nullptr, nullptr);
-      pa_.pa_stream_disconnect(stream_);
+      forget_stream_locked();
     }
+    pa_.pa_context_set_subscribe_callback(context_, nullptr, nullptr);
     pa_.pa_context_set_state_callback(context_, nullptr, nullptr);
     pa_.pa_context_disconnect(context_);
     pa_.pa_threaded_mainloop_unlock(mainloop_);

@@ -13,8 +13,8 @@
 //
 // The stream runs at its sink's own rate, so the server does not resample the tone, and where the sink takes
 // 16-bit samples it is written 16-bit samples with triangular dither: the server's own conversion from float
-// has none, and turns a quiet tone's rounding into harmonics. Moved to a sink of another rate or format, the
-// stream asks to be opened again there.
+// has none, and turns a quiet tone's rounding into harmonics. Moved to a sink of another rate or format, or
+// its sink taking another while the stream rests (pulse_sink_watch.cpp), the stream asks to be opened again.
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
@@ -75,9 +75,13 @@ class PulseStream final : public StreamCore {
   template <typename Done>
   bool wait_locked(Done done, pa_usec_t timeout);
   bool connect_locked();
+  bool connect_stream_locked();
+  void drop_stream_locked();
+  void forget_stream_locked();
   bool on_pipewire_locked();
   bool start_locked();
   void follow_sink_locked();
+  bool ask_sink_locked(pa_operation* op);
   pa_proplist* application_properties() const;
   static void on_context_state(pa_context* context, void* user);
   static void on_stream_state(pa_stream* stream, void* user);
@@ -98,6 +102,12 @@ class PulseStream final : public StreamCore {
   static void on_underflow(pa_stream*, void* user);
   static void on_moved(pa_stream*, void* user);
   static void on_moved_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user);
+
+  // pulse_sink_watch.cpp: the sink the stream is on, as it landed and as it changes.
+  bool landed_elsewhere_locked();
+  bool watch_sink_locked();
+  static void on_sink_event(pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* user);
+  static void on_watched_sink_info(pa_context* context, const pa_sink_info* info, int eol, void* user);
 
   // pulse_rewrite.cpp: a change rendered again over the queue.
   void rewrite_locked();
@@ -125,7 +135,9 @@ class PulseStream final : public StreamCore {
   bool drained_ = false;
   bool server_known_ = false;
   bool sink_known_ = false;
-  pa_sample_spec sink_spec_{};
+  pa_sample_spec sink_spec_{};  // of the sink the stream opened for, and then as last seen
+  std::uint32_t sink_index_ = PA_INVALID_INDEX;
+  std::string sink_name_;
   bool on_pipewire_ = false;
   bool holding_changes_ = false;
   bool timing_asked_ = false;      // a rewrite waits for the server's answer

@@ -110,7 +110,7 @@ bool PulseServer::start() {
                 std::string("--load=module-null-sink sink_name=") + kSink + " rate=48000 format=float32le channels=2",
                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
                {"XDG_RUNTIME_DIR=" + folder_ + "/runtime", "HOME=" + folder_ + "/home",
-                "PULSE_RUNTIME_PATH=" + folder_ + "/runtime"},
+                "PULSE_RUNTIME_PATH=" + folder_ + "/runtime", "PULSE_STATE_PATH=" + folder_ + "/home"},
                folder_ + "/pulseaudio.out", folder_ + "/pulseaudio.log");
   if (pid_ < 0) return false;
   if (!wait_until([&] { return accepts(socket_) || waitpid(pid_, nullptr, WNOHANG) == pid_; }, 15.0) ||
@@ -166,5 +166,23 @@ std::vector<float> Recorder::samples() const {
   std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
   return v;
 }
+
+Player::Player(const PulseServer& server, const std::string& sink, const std::string& format, int rate)
+    : argv_{"pacat",
+            "--server=" + server.server(),
+            "--device=" + sink,
+            "--format=" + format,
+            "--rate=" + std::to_string(rate),
+            "--channels=2",
+            "/dev/zero"},
+      log_(server.folder() + "/pacat.log") {}
+Player::~Player() { stop(); }
+
+bool Player::start() {
+  pid_ = spawn(argv_, {}, log_, log_);
+  return pid_ > 0;
+}
+
+void Player::stop() { end(pid_, SIGINT); }
 
 }  // namespace raziz::test

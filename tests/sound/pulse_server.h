@@ -21,6 +21,7 @@ class PulseServer {
   void kill_hard();  // SIGKILL, as a crash would
   void stop();       // SIGTERM and wait
   std::string server() const { return "unix:" + socket_; }
+  const std::string& folder() const { return folder_; }
   // What pactl prints for `args` against this server; empty when it fails.
   std::string pactl(const std::vector<std::string>& args) const;
   static constexpr const char* kSink = "raziz_test";
@@ -45,6 +46,20 @@ class Recorder {
  private:
   std::string server_;
   std::string file_;
+  pid_t pid_ = -1;
+};
+
+// Another program playing silence to a sink, in the sample format given, until stopped.
+class Player {
+ public:
+  Player(const PulseServer& server, const std::string& sink, const std::string& format, int rate);
+  ~Player();
+  bool start();
+  void stop();
+
+ private:
+  std::vector<std::string> argv_;
+  std::string log_;
   pid_t pid_ = -1;
 };
 
