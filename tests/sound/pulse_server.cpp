@@ -101,17 +101,24 @@ PulseServer::PulseServer(const std::string& folder) : folder_(folder), socket_(f
 
 PulseServer::~PulseServer() { stop(); }
 
+void PulseServer::configure(const std::string& settings) {
+  config_ = folder_ + "/daemon.conf";
+  std::ofstream(config_) << settings;
+}
+
 bool PulseServer::start() {
   unlink(socket_.c_str());
+  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + folder_ + "/runtime", "HOME=" + folder_ + "/home",
+                                  "PULSE_RUNTIME_PATH=" + folder_ + "/runtime",
+                                  "PULSE_STATE_PATH=" + folder_ + "/home"};
+  if (!config_.empty()) env.push_back("PULSE_CONFIG=" + config_);
   // Blocks are copied rather than shared through memfd segments: on a busy machine the server otherwise loses
   // track of a block passed on to the recorder and aborts on an assertion when the playing client goes away.
   pid_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                 "--disallow-module-loading=no", "--log-target=stderr", "--enable-memfd=no",
                 std::string("--load=module-null-sink sink_name=") + kSink + " rate=48000 format=float32le channels=2",
                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
-               {"XDG_RUNTIME_DIR=" + folder_ + "/runtime", "HOME=" + folder_ + "/home",
-                "PULSE_RUNTIME_PATH=" + folder_ + "/runtime", "PULSE_STATE_PATH=" + folder_ + "/home"},
-               folder_ + "/pulseaudio.out", folder_ + "/pulseaudio.log");
+               env, folder_ + "/pulseaudio.out", folder_ + "/pulseaudio.log");
   if (pid_ < 0) return false;
   if (!wait_until([&] { return accepts(socket_) || waitpid(pid_, nullptr, WNOHANG) == pid_; }, 15.0) ||
       !accepts(socket_))

@@ -18,6 +18,8 @@ class PulseServer {
 
   // Starts the server and waits (polling) until its socket accepts connections.
   bool start();
+  // The server's settings (daemon.conf lines) from its next start on, instead of the system's.
+  void configure(const std::string& settings);
   void kill_hard();  // SIGKILL, as a crash would
   void stop();       // SIGTERM and wait
   std::string server() const { return "unix:" + socket_; }
@@ -29,6 +31,7 @@ class PulseServer {
  private:
   std::string folder_;
   std::string socket_;
+  std::string config_;  // empty: the system's
   pid_t pid_ = -1;
 };
 

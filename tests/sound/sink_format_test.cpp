@@ -22,6 +22,9 @@ class SinkFormat : public PulseServerTest {
  protected:
   void SetUp() override {
     PulseServerTest::SetUp();
+    add_sixteen_bit_sink();
+  }
+  void add_sixteen_bit_sink() {
     ASSERT_FALSE(server
                      ->pactl({"load-module", "module-null-sink", std::string("sink_name=") + kSixteenBitSink,
                               "rate=44100", "format=s16le", "channels=2"})
@@ -65,6 +68,24 @@ class SinkFormat : public PulseServerTest {
     EXPECT_EQ(spec.rfind("s16le 2ch ", 0), 0u) << spec;
     expect_stream_at(spec, opens);
   }
+
+  // The 16-bit sink is the default; the program's stream plays on it, rests (corked, it plays nothing), and
+  // another program starts on the idle sink at `format` and 48 kHz, which the server takes the sink to
+  // (`spec`): the program's stream opens again at the sink's new rate and format.
+  void expect_followed_while_resting(const std::string& format, const std::string& spec) {
+    server->pactl({"set-default-sink", kSixteenBitSink});
+    ASSERT_EQ(server->pactl({"get-default-sink"}), std::string(kSixteenBitSink) + "\n");
+    play();
+    expect_stream_at("s16le 2ch 44100Hz", 1);
+    const double rest_s = static_cast<double>(device::kRestAfterNs) / 1e9;
+    ASSERT_TRUE(wait_until([&] { return corked() == true; }, rest_s + 5.0)) << "the stream never rested";
+    Player other(*server, kSixteenBitSink, format, 48000);
+    ASSERT_TRUE(other.start());
+    ASSERT_TRUE(wait_until([&] { return sink_spec(kSixteenBitSink) == spec; }, 10.0))
+        << "the server kept the sink at " << sink_spec(kSixteenBitSink);
+    expect_stream_at(spec, 2);
+    other.stop();
+  }
 };
 
 // The user named the 16-bit sink for this program alone: the stream is opened there at its format at once,
@@ -91,22 +112,19 @@ TEST_F(SinkFormat, OpensAtTheFormatOfTheSinkTheServerRestored) {
   expect_on_the_sixteen_bit_sink(1);
 }
 
-// The server changes an idle sink's rate for a stream that joins it at the sink's other rate. While the
-// program's stream rests, it plays nothing, and another program playing at 48 kHz takes the 44.1 kHz sink
-// to 48 kHz under it: the program's stream opens again at 48 kHz.
+// Another program at the sink's other rate (its alternate, 48 kHz) takes it there.
 TEST_F(SinkFormat, FollowsItsSinkToAnotherRateTakenWhileItRests) {
-  server->pactl({"set-default-sink", kSixteenBitSink});
-  ASSERT_EQ(server->pactl({"get-default-sink"}), std::string(kSixteenBitSink) + "\n");
-  play();
-  expect_stream_at("s16le 2ch 44100Hz", 1);
-  const double rest_s = static_cast<double>(device::kRestAfterNs) / 1e9;
-  ASSERT_TRUE(wait_until([&] { return corked() == true; }, rest_s + 5.0)) << "the stream never rested";
-  Player other(*server, kSixteenBitSink, "s16le", 48000);
-  ASSERT_TRUE(other.start());
-  ASSERT_TRUE(wait_until([&] { return sink_spec(kSixteenBitSink) == "s16le 2ch 48000Hz"; }, 10.0))
-      << "the server kept the sink at " << sink_spec(kSixteenBitSink);
-  expect_stream_at("s16le 2ch 48000Hz", 2);
-  other.stop();
+  expect_followed_while_resting("s16le", "s16le 2ch 48000Hz");
+}
+
+// A server that avoids resampling takes an idle sink to another program's rate and format alike: the 16-bit
+// sink turns float, and the stream stops dithering to 16 bits.
+TEST_F(SinkFormat, FollowsItsSinkToAnotherFormatTakenWhileItRests) {
+  server->stop();
+  server->configure("avoid-resampling = yes\n");
+  ASSERT_TRUE(server->start());
+  add_sixteen_bit_sink();
+  expect_followed_while_resting("float32le", "float32le 2ch 48000Hz");
 }
 
 }  // namespace
