@@ -11,7 +11,7 @@ struct PipeWireLibrary {
 #define RAZIZ_PW_CALLS(X)                                                                                     \
   X(pw_init) X(pw_properties_new) X(pw_properties_set)                                                       \
   X(pw_thread_loop_new) X(pw_thread_loop_destroy) X(pw_thread_loop_start) X(pw_thread_loop_stop)            \
-  X(pw_thread_loop_lock) X(pw_thread_loop_unlock) X(pw_thread_loop_wait) X(pw_thread_loop_signal)           \
+  X(pw_thread_loop_lock) X(pw_thread_loop_unlock) X(pw_thread_loop_signal)                                \
   X(pw_thread_loop_get_loop) X(pw_thread_loop_get_time) X(pw_thread_loop_timed_wait_full)                   \
   X(pw_context_new) X(pw_context_destroy) X(pw_context_connect) X(pw_core_disconnect)                       \
   X(pw_stream_new) X(pw_stream_destroy) X(pw_stream_add_listener) X(pw_stream_connect)                      \
