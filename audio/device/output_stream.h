@@ -17,8 +17,9 @@
 // normal priority where nothing does (realtime.h).
 //
 // What each backend's threads do (audio/device/README.md has what each supports and lacks):
-// - PipeWire (pipewire_stream.cpp): the library's data thread renders one graph cycle per process call;
-//   its loop thread answers changes, rests and wakes the stream, and picks the cycle.
+// - PipeWire (pipewire_stream.cpp): the library's data thread renders one graph cycle per process call and
+//   notes the graph's rate; its loop thread answers changes, rests and wakes the stream, picks the cycle, and
+//   asks for a reopen when the graph's rate moved.
 // - PulseAudio (pulse_*.cpp): the library's mainloop thread renders blocks into the server's queue as the
 //   server asks, and renders again over the queue when a change is signalled.
 // - ALSA and DirectSound through RtAudio (rtaudio_stream.cpp): RtAudio's callback thread renders.

@@ -33,8 +33,14 @@ constexpr int kCycleFrames = 1024;
 // underrun (see CycleChoice); the short one comes back only on a calm machine and while all is silent, as
 // the graph's change of cycle clicks in a sounding tone.
 constexpr int kSafeCycleFrames = 2048;
-// How often the loop thread looks at the silence, the cycle and the machine.
+// How often the loop thread looks at the silence, the cycle, the machine and the graph's rate.
 constexpr std::uint64_t kRestCheckNs = 250'000'000;
+// How often open() looks for the first cycle's clock: the data thread cannot wake it.
+constexpr std::int64_t kClockPollNs = 2'000'000;
+
+// The graph's rate the last stream found. A stream opened again because the graph changed rate starts at the
+// new one, so it is connected once, and the tone comes back that much sooner.
+std::atomic<int> last_graph_rate{0};
 
 // The loop's own calls for its sources, reached through its interface: the library's shorthands for them
 // are macros built on a compiler extension.
@@ -55,11 +61,16 @@ class PipeWireStream final : public StreamCore {
 
   const char* api() const override { return api_name(DeviceApi::pipewire); }
   int buffer_frames() const override { return cycle_frames_.load(std::memory_order_relaxed); }
+  bool wants_reopen() const override { return reopen_.load(std::memory_order_acquire); }
   void close() override;
 
  private:
   pw_loop* loop() const { return pw_.pw_thread_loop_get_loop(thread_loop_); }
   bool connect_locked();
+  bool connect_stream_locked();
+  void drop_stream_locked();
+  int learn_graph_rate_locked();
+  void watch_graph_rate();
   template <typename Done>
   bool wait_locked(Done done, std::int64_t timeout_ns);
   void set_resting(bool resting);
@@ -95,7 +106,13 @@ class PipeWireStream final : public StreamCore {
   std::atomic<std::int64_t> period_ns_{0};
   std::atomic<std::int64_t> delay_ns_{0};
   std::atomic<int> cycle_frames_{kCycleFrames};
-  std::atomic<bool> lengthen_{false};                  // the data thread saw a cycle go by without us
+  std::atomic<bool> lengthen_{false};  // the data thread saw a cycle go by without us
+  // The rate the graph's driver runs at, as the last cycle's clock gave it (0: no cycle yet), and whether the
+  // renderer is called yet: until the stream runs at the graph's rate it plays silence.
+  std::atomic<std::uint32_t> graph_rate_{0};
+  std::atomic<bool> rendering_{false};
+  int opened_at_rate_ = 0;  // the graph's rate the stream was opened for; 0: unknown
+  std::atomic<bool> reopen_{false};
   CycleChoice cycle_{kCycleFrames, kSafeCycleFrames};  // the loop thread's own
   // The data thread's own.
   std::uint64_t next_position_ = 0;
@@ -128,9 +145,42 @@ bool PipeWireStream::open() {
   return ok;
 }
 
+// The graph's rate is known only once the stream runs in it: the stream is connected at the rate asked for,
+// plays silence until the first cycle's clock says the graph's rate, and is connected again at that rate when
+// the renderer follows it. The settings' clock.rate and clock.force-rate say what the graph is asked to run at,
+// not what its driver runs at (another driver, a rate another stream asked for); the clock is what plays.
 bool PipeWireStream::connect_locked() {
   core_ = pw_.pw_context_connect(context_, nullptr, 0);
   if (!core_) return false;
+  follow_device_rate(last_graph_rate.load(std::memory_order_relaxed));
+  if (!connect_stream_locked()) return false;
+  const int rate = learn_graph_rate_locked();
+  if (rate > 0 && rate != request_.sample_rate) {
+    follow_device_rate(rate);
+    if (rate == request_.sample_rate) {
+      drop_stream_locked();
+      if (!connect_stream_locked()) return false;
+    }
+  }
+  if (rate > 0) last_graph_rate.store(rate, std::memory_order_relaxed);
+  opened_at_rate_ = rate;
+  rendering_.store(true, std::memory_order_release);
+
+  const LoopUtils utils(loop());
+  rest_timer_ = utils.methods->add_timer(utils.object, &on_rest_check, this);
+  if (!rest_timer_) return false;
+  timespec every{0, static_cast<long>(kRestCheckNs)};
+  utils.methods->update_timer(utils.object, rest_timer_, &every, &every, false);
+  if (request_.changes != nullptr && request_.changes->fd() >= 0) {
+    request_.changes->take();
+    change_source_ = utils.methods->add_io(utils.object, request_.changes->fd(), SPA_IO_IN, false, &on_change, this);
+    if (!change_source_) return false;
+  }
+  return true;
+}
+
+bool PipeWireStream::connect_stream_locked() {
+  state_ = PW_STREAM_STATE_UNCONNECTED;
   char latency[32];
   std::snprintf(latency, sizeof latency, "%d/%d", cycle_frames_.load(std::memory_order_relaxed), request_.sample_rate);
   // No target: the session manager puts the stream where the user last moved it.
@@ -151,6 +201,7 @@ bool PipeWireStream::connect_locked() {
   events_.io_changed = &PipeWireStream::on_io_changed;
   events_.process = &PipeWireStream::on_process;
   events_.drained = &PipeWireStream::on_drained;
+  listener_ = {};
   pw_.pw_stream_add_listener(stream_, &listener_, &events_, this);
 
   std::uint8_t pod[512];
@@ -169,18 +220,30 @@ bool PipeWireStream::connect_locked() {
   // Streaming means the session manager linked it to an output and the graph runs it.
   const bool streaming =
       wait_locked([this] { return state_ == PW_STREAM_STATE_STREAMING || failed(); }, kAnswerTimeoutNs);
-  if (!streaming || failed()) return false;
+  return streaming && !failed();
+}
 
-  if (request_.changes != nullptr && request_.changes->fd() >= 0) {
-    request_.changes->take();
-    const LoopUtils utils(loop());
-    change_source_ = utils.methods->add_io(utils.object, request_.changes->fd(), SPA_IO_IN, false, &on_change, this);
-    rest_timer_ = utils.methods->add_timer(utils.object, &on_rest_check, this);
-    if (!change_source_ || !rest_timer_) return false;
-    timespec every{0, static_cast<long>(kRestCheckNs)};
-    utils.methods->update_timer(utils.object, rest_timer_, &every, &every, false);
+// Before anything was rendered into it: nothing to play out, and its going is no failure.
+void PipeWireStream::drop_stream_locked() {
+  spa_hook_remove(&listener_);
+  pw_.pw_stream_disconnect(stream_);
+  pw_.pw_stream_destroy(stream_);
+  stream_ = nullptr;
+  position_.store(nullptr, std::memory_order_release);
+  graph_rate_.store(0, std::memory_order_relaxed);
+  clock_id_ = SPA_ID_INVALID;
+}
+
+// The rate of the first cycle the stream plays in; 0 when none came in the server's time to answer.
+int PipeWireStream::learn_graph_rate_locked() {
+  graph_rate_.store(0, std::memory_order_relaxed);
+  const std::int64_t give_up = steady_now_ns() + kAnswerTimeoutNs;
+  while (graph_rate_.load(std::memory_order_relaxed) == 0 && !failed() && steady_now_ns() < give_up) {
+    timespec until{};
+    pw_.pw_thread_loop_get_time(thread_loop_, &until, kClockPollNs);
+    pw_.pw_thread_loop_timed_wait_full(thread_loop_, &until);
   }
-  return true;
+  return static_cast<int>(graph_rate_.load(std::memory_order_relaxed));
 }
 
 void PipeWireStream::on_state(void* user, pw_stream_state, pw_stream_state state, const char*) {
@@ -209,7 +272,9 @@ void PipeWireStream::on_process(void* user) {
   if (!out) return;
   std::uint32_t frames = data.maxsize / kFrameBytes;
   if (buffer->requested > 0) frames = std::min(frames, static_cast<std::uint32_t>(buffer->requested));
-  self->request_.render(self->request_.user, out, static_cast<int>(frames));
+  if (self->rendering_.load(std::memory_order_acquire))
+    self->request_.render(self->request_.user, out, static_cast<int>(frames));
+  else std::fill_n(out, frames * 2, 0.0f);
   self->silence_.count(out, frames);
   data.chunk->offset = 0;
   data.chunk->stride = kFrameBytes;
@@ -219,6 +284,8 @@ void PipeWireStream::on_process(void* user) {
   // A cycle the graph ran without us is a gap in what we played: the clock moved on by more than a cycle.
   if (const spa_io_position* position = self->position_.load(std::memory_order_acquire)) {
     const spa_io_clock& clock = position->clock;
+    if (clock.rate.num == 1 && clock.rate.denom > 0)
+      self->graph_rate_.store(clock.rate.denom, std::memory_order_relaxed);
     // After a rest the graph ran on without us by design.
     if (self->resumed_.exchange(false, std::memory_order_acq_rel)) self->clock_id_ = SPA_ID_INVALID;
     if (clock.id == self->clock_id_ && clock.position > self->next_position_) {
@@ -260,6 +327,7 @@ void PipeWireStream::set_resting(bool resting) {
 void PipeWireStream::on_rest_check(void* user, std::uint64_t) {
   auto* self = static_cast<PipeWireStream*>(user);
   if (self->closing()) return;
+  self->watch_graph_rate();
   const std::int64_t now = steady_now_ns();
   if (self->lengthen_.exchange(false, std::memory_order_relaxed)) {
     self->cycle_.missed(now);
@@ -268,7 +336,17 @@ void PipeWireStream::on_rest_check(void* user, std::uint64_t) {
     self->cycle_.shorten();
   }
   self->ask_for_cycle(self->cycle_.frames());
-  if (rest_due(self->silence_.frames(), self->request_.sample_rate)) self->set_resting(true);
+  // Without a signal of changes nothing could wake it again.
+  if (self->change_source_ && rest_due(self->silence_.frames(), self->request_.sample_rate)) self->set_resting(true);
+}
+
+// The graph runs at another rate than the one the stream was opened for (the rate forced, another driver):
+// the graph's converter resamples the tone until the owner fades it out and opens the stream again.
+void PipeWireStream::watch_graph_rate() {
+  const auto rate = static_cast<int>(graph_rate_.load(std::memory_order_relaxed));
+  if (rate <= 0 || opened_at_rate_ <= 0 || rate == opened_at_rate_ || reopen_.load(std::memory_order_relaxed)) return;
+  reopen_.store(true, std::memory_order_release);
+  report_failure();
 }
 
 // The graph takes the new cycle at one of its own cycle boundaries, without a gap.
