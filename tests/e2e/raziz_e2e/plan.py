@@ -4,9 +4,9 @@ A check is written in the module of its behaviour and takes its place here; chec
 the one before leaves (faults, security) stay together in their order."""
 import sys
 
-from . import (bands, dialogs, exits, faults, keyboard, levels, purity, screen_reader, screen_reader_identity,
-               screens, seatless_wayland, security, sinks, sixteen_bit_sink, startup, underruns, whole_recording,
-               windows_output, windows_render)
+from . import (bands, dialogs, exits, faults, graph_rate, keyboard, levels, purity, screen_reader,
+               screen_reader_identity, screens, seatless_wayland, security, sinks, sixteen_bit_sink, startup, underruns,
+               whole_recording, windows_output, windows_render)
 from .check import Check
 
 # The session a user has with the program, then what it opens and how its sound holds up, then all that was
@@ -112,7 +112,12 @@ SINK16 = [
     sixteen_bit_sink.reopens_when_moved,
 ]
 
-GROUPS = {"session": SESSION, "faults": FAULTS, "screens": SCREENS, "sink16": SINK16}
+# PipeWire's graph forced to another rate under a sounding tone: the stream follows it.
+GRAPH_RATE = [
+    graph_rate.follows_the_graph_rate,
+]
+
+GROUPS = {"session": SESSION, "faults": FAULTS, "screens": SCREENS, "sink16": SINK16, "graphrate": GRAPH_RATE}
 
 
 def checks(groups=("session",), only=()):

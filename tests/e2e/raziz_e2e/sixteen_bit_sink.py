@@ -9,12 +9,12 @@ import numpy
 from .check import check, expect
 from .processes import wait_for
 from .server_streams import program_stream
+from .sink_recording import SinkRecording, silent_ms, steady_at, transients_dbfs
 from .steps import load
 from .tone_figures import Spectrum, odd_harmonics, thd_plus_noise_db
 
 SINK16 = "e2e-s16"
 RATE16 = 44100
-FRAME16 = 4           # bytes: two 16-bit channels
 HZ = 1000
 HALF = 50 / 100.01    # the level field's 50
 QUIET = 1 / 100.01    # and its 1: -40 dBFS
@@ -25,49 +25,6 @@ HARMONICS_OVER_NOISE_DB = 4.0
 WAVES = ("square", "triangle")
 # The one field of `pactl list` whose value reads "<format> <n>ch <rate>Hz".
 FORMAT_LINE = re.compile(r"^\s*[\w ]+:\s*(\w+ \d+ch \d+Hz)\s*$")
-
-
-class SinkRecording:
-    """The 16-bit sink's monitor in its own format, recorded by parec while the check runs."""
-
-    def __init__(self, run):
-        self.path = run.work.path("e2e-s16.raw")
-        open(self.path, "wb").close()
-        self.process = run.work.spawn("parec-" + SINK16, [
-            "parec", "--device=%s.monitor" % SINK16, "--format=s16le", "--rate=%d" % RATE16, "--channels=2",
-            "--raw", "--latency-msec=50", str(self.path)], env=run.sound.program_env())
-        self.work = run.work
-
-    def frames(self):
-        return self.path.stat().st_size // FRAME16
-
-    def last(self, seconds):
-        """The last seconds recorded, first channel, as float (full scale 1)."""
-        frames = self.frames()
-        first = max(0, frames - int(seconds * RATE16))
-        data = numpy.fromfile(self.path, "<i2", count=(frames - first) * 2, offset=first * FRAME16)
-        return data[0::2].astype(numpy.float64) / 32768.0
-
-    def record(self, seconds, settle=0.5):
-        """Waits settle seconds for a change to be heard, then returns the next seconds of recording."""
-        start = self.frames() + int(settle * RATE16)
-        expect(wait_for(lambda: self.frames() >= start + seconds * RATE16, seconds + settle + 5, interval=0.05),
-               "the recording of %s did not grow" % SINK16)
-        data = numpy.fromfile(self.path, "<i2", count=int(seconds * RATE16) * 2, offset=start * FRAME16)
-        return data[0::2].astype(numpy.float64) / 32768.0
-
-    def stop(self):
-        self.process.stop()
-        self.work.forget(self.process)
-
-
-def steady_at(x, level, tolerance_db=0.2):
-    """The tone holds its sine level in every 10 ms of x: nothing missing, nothing ramping."""
-    window = RATE16 // 100
-    blocks = x[:len(x) // window * window].reshape(-1, window)
-    rms = numpy.sqrt(numpy.mean(blocks ** 2, axis=1)) / (level / numpy.sqrt(2))
-    worst = float(numpy.max(numpy.abs(20 * numpy.log10(rms + 1e-30))))
-    expect(worst <= tolerance_db, "the tone strays %.2f dB from its level %.4f within the recording" % (worst, level))
 
 
 def tpdf_reference(level, seconds):
@@ -94,7 +51,7 @@ def reference_thd_plus_noise(run, sink_recording, seconds=4):
     finally:
         player.stop()
         run.work.forget(player)
-    steady_at(x, HALF)
+    steady_at(x, RATE16, HALF)
     return thd_plus_noise_db(x, HZ, RATE16)
 
 
@@ -119,7 +76,7 @@ def on_the_sink(run):
     module = load(run.sound, "module-null-sink", "sink_name=%s" % SINK16, "format=s16le", "rate=%d" % RATE16,
                   "channels=2", "sink_properties=device.description=%s" % SINK16)
     run.sound.pactl("set-default-sink", SINK16)
-    return module, SinkRecording(run)
+    return module, SinkRecording(run, SINK16, "s16le", RATE16)
 
 
 def off_the_sink(run, module, recording):
@@ -141,7 +98,7 @@ def pure_sine_on_16_bits(run):
         heard_as = wait_for(lambda: stream_format(run, app), 5)
         expect(heard_as == "s16le 2ch %dHz" % RATE16, "the program's stream is %s on a s16le 44100 Hz sink" % heard_as)
         x = recording.record(4)
-        steady_at(x, HALF)
+        steady_at(x, RATE16, HALF)
         thdn = thd_plus_noise_db(x, HZ, RATE16)
         at, spur = Spectrum(x, RATE16).worst_spur(HZ)
         run.figures["16-bit 44.1 kHz sink, 1000 Hz at 0.5"] = (
@@ -151,7 +108,7 @@ def pure_sine_on_16_bits(run):
 
         set_level(app, 3, 1)
         x = recording.record(6)
-        steady_at(x, QUIET, tolerance_db=1.0)
+        steady_at(x, RATE16, QUIET, tolerance_db=1.0)
         spectrum = Spectrum(x, RATE16)
         over = spectrum.harmonics_over_noise_db(HZ)
         harmonics = spectrum.harmonics_dbc(HZ)
@@ -193,33 +150,13 @@ def band_limited_on_16_bits(run):
         off_the_sink(run, module, recording)
 
 
-def transients_dbfs(x, above_hz=5000, taps=129):
-    """The highest peak of x above above_hz, in dBFS: a click is a broadband step, while a tone's raised-cosine
-    fade keeps within a few hundred hertz of it. A short windowed-sinc high-pass (3 ms, tones below 4 kHz
-    86 dB down) keeps a step's ringing within 1.5 ms of it; the filter's first and last taps are left out."""
-    n = numpy.arange(taps) - (taps - 1) / 2
-    low = numpy.sinc(2 * above_hz / RATE16 * n) * numpy.kaiser(taps, 8.6)
-    high = -low / low.sum()
-    high[(taps - 1) // 2] += 1
-    filtered = numpy.convolve(x, high, "valid")
-    return 20 * numpy.log10(max(float(numpy.max(numpy.abs(filtered))), 1e-10))
-
-
-def silent_ms(x, level, below_db=-40):
-    """How long the tone stood more than below_db under its level, in 1 ms windows."""
-    window = RATE16 // 1000
-    blocks = x[:len(x) // window * window].reshape(-1, window)
-    peaks = numpy.max(numpy.abs(blocks), axis=1)
-    return int(numpy.sum(peaks < level * 10 ** (below_db / 20)))
-
-
 @check("moved to a 44.1 kHz 16-bit sink while it sounds, the stream opens again there at the sink's rate and "
        "format, and the tone dips without a click", needs={"linux"}, deadline=90)
 def reopens_when_moved(run):
     run.end_program()
     module = load(run.sound, "module-null-sink", "sink_name=%s" % SINK16, "format=s16le", "rate=%d" % RATE16,
                   "channels=2", "sink_properties=device.description=%s" % SINK16)
-    recording = SinkRecording(run)
+    recording = SinkRecording(run, SINK16, "s16le", RATE16)
     try:
         app = run.fresh()
         set_level(app, 3, 50)
@@ -235,15 +172,15 @@ def reopens_when_moved(run):
         expect(heard_as, "after the move the stream is %s" % stream_format(run, app))
         expect(program_stream(run.sound, app)["sink"] == SINK16, "the stream opened again elsewhere than %s" % SINK16)
         recording.record(1)
-        x = numpy.fromfile(recording.path, "<i2", offset=start * FRAME16)[0::2].astype(numpy.float64) / 32768.0
-        steady_at(recording.last(0.5), HALF)
+        x = recording.since(start)
+        steady_at(recording.last(0.5), RATE16, HALF)
         app.press(3)
         # Where the moved stream itself reaches the new sink before it is opened again there, the server starts it
         # at full level: that step, the first sound, is the server's.
         onset = int(numpy.argmax(numpy.abs(x) > HALF / 10))
         expect(onset > 0 or abs(x[0]) > HALF / 10, "nothing was heard on %s after the move" % SINK16)
         x = x[onset + 3 * RATE16 // 1000:]
-        click, dip = transients_dbfs(x), silent_ms(x, HALF)
+        click, dip = transients_dbfs(x, RATE16), silent_ms(x, RATE16, HALF)
         run.figures["moved to a 16-bit 44.1 kHz sink"] = (
             "opened again as %s; the tone dipped for %d ms; highest transient above 5 kHz %.1f dBFS"
             % (heard_as, dip, click))
