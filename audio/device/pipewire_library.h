@@ -23,7 +23,8 @@ struct PipeWireLibrary {
   bool loaded = false;
 };
 
-// Loaded (and initialised) once and kept for the life of the process.
+// Loaded (and initialised) once a server's socket is there, and kept for the life of the process; `loaded` is
+// false until then.
 const PipeWireLibrary& pipewire();
 
 }  // namespace raziz::device

@@ -31,15 +31,16 @@ void RenderHistory::release() {
 bool RenderHistory::reserve(int channels, int blocks) {
   release();
   const auto cells = static_cast<std::size_t>(channels) * static_cast<std::size_t>(blocks);
-  renders_ = static_cast<ChannelRender*>(std::malloc(cells * sizeof(ChannelRender)));
-  settled_ = static_cast<ChannelRender*>(std::malloc(cells * sizeof(ChannelRender)));
+  // Zeroed pages, touched only as channels come into use: the rows of channels never used (most of them)
+  // take no memory. A cell is read only once saved, so its first contents never matter.
+  renders_ = static_cast<ChannelRender*>(std::calloc(cells, sizeof(ChannelRender)));
+  settled_ = static_cast<ChannelRender*>(std::calloc(cells, sizeof(ChannelRender)));
   states_ = static_cast<RenderState*>(std::malloc(static_cast<std::size_t>(blocks) * sizeof(RenderState)));
   block_of_ = static_cast<std::uint64_t*>(std::malloc(static_cast<std::size_t>(blocks) * sizeof(std::uint64_t)));
   if (!renders_ || !settled_ || !states_ || !block_of_ || channels < 1 || blocks < 1) {
     release();
     return false;
   }
-  for (std::size_t i = 0; i < cells; ++i) renders_[i] = settled_[i] = ChannelRender{};
   for (int b = 0; b < blocks; ++b) {
     states_[b] = RenderState{};
     block_of_[b] = kNoBlock;
