@@ -3,7 +3,8 @@
 program with the same 54 controls in the same layout and no sound or images (plain-gtk-strips), and, for
 reference, a bare GTK 3 window with and without a label; all started the same way on the same private display
 and sound server (bench/e2e_session.py), alternating, in one run.
-   bench/startup/compare.py [RUNS]      (default 7; the build folder is E2E_BUILD, default build/)"""
+   bench/startup/compare.py [RUNS] [--sound pulseaudio|pipewire]
+RUNS defaults to 7, the sound server to PulseAudio; the build folder is E2E_BUILD, default build/."""
 import os
 import statistics
 import sys
@@ -19,7 +20,13 @@ STRIP_FACE = "c0c0c0"
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 7
+    args = sys.argv[1:]
+    sound = "pulseaudio"
+    if "--sound" in args:
+        at = args.index("--sound")
+        sound = args[at + 1] if at + 1 < len(args) else sound
+        del args[at:at + 2]
+    runs = int(args[0]) if args else 7
     build = default_build()
     tools = build / "bench" / "startup"
     probe, bare, strips = tools / "startup-probe", tools / "bare-gtk-window", tools / "plain-gtk-strips"
@@ -28,7 +35,7 @@ def main():
             print("not built: %s" % path)
             return 1
 
-    with Session("bench-startup", build) as run:
+    with Session("bench-startup", build, sound) as run:
         # Where to look, from the layout the program prints: strip 0's grey face left of its inner area, halfway
         # down. The bare window stands where the main window does, so (400, 200) from the main window's client
         # origin lies well inside its own face.
@@ -65,7 +72,7 @@ def main():
         print("%-32s plain GTK 3 strips %8.1f  raziz %8.1f  ratio %.2f (%s 1.15x)   [bare window %.1f, with a label "
               "%.1f: raziz %.2fx bare]; median of %d" % (label, p, r, r / p, "within" if r / p <= 1.15 else "over", b,
                                                          t, r / b, runs))
-    print("load average: %s" % " ".join(Path("/proc/loadavg").read_text().split()[:3]))
+    print("sound server: %s; load average: %s" % (sound, " ".join(Path("/proc/loadavg").read_text().split()[:3])))
     return 0
 
 
