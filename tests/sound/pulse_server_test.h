@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "audio/mixer/mixer.h"
@@ -48,14 +49,23 @@ class PulseServerTest : public ::testing::Test {
     }
     return {};
   }
-  // A line's value in the program's stream's listing ("Corked", "Sample Specification"); nothing while the
-  // server shows no such stream.
+  // A line's value in the program's stream's listing ("Corked"); nothing while the server shows no such stream.
   std::optional<std::string> stream_field(const std::string& name) const {
     const std::string block = program_stream();
     const std::size_t at = block.find("\t" + name + ": ");
     if (at == std::string::npos) return std::nullopt;
     const std::size_t from = at + name.size() + 3;
     return block.substr(from, block.find('\n', from) - from);
+  }
+
+  // The program's stream's sample format as the server lists it ("s16le 2ch 44100Hz"), found by the shape of
+  // its value; nothing while the server shows no such stream.
+  std::optional<std::string> stream_format() const {
+    static const std::regex shape(R"(\t[^\n:]*: ([a-z0-9]+ \d+ch \d+Hz)\n)");
+    std::smatch found;
+    const std::string block = program_stream();
+    if (!std::regex_search(block, found, shape)) return std::nullopt;
+    return found[1].str();
   }
 
   // Whether the program's stream is corked on the server; nothing while the server shows no stream.

@@ -38,12 +38,11 @@ class SinkFormat : public PulseServerTest {
   // Starts the bank and waits for its stream to be open on the server.
   void play() {
     start(bank, AudioOutput::device);
-    ASSERT_TRUE(wait_until([&] { return output().device_open && stream_field("Sample Specification"); }, 10.0))
-        << "api " << output().api;
+    ASSERT_TRUE(wait_until([&] { return output().device_open && stream_format(); }, 10.0)) << "api " << output().api;
   }
 
   // The sample format of a sink as the server lists it ("s16le 2ch 44100Hz").
-  std::string sink_spec(const std::string& name) const {
+  std::string sink_format(const std::string& name) const {
     std::istringstream lines(server->pactl({"list", "short", "sinks"}));
     for (std::string line; std::getline(lines, line);) {
       std::istringstream fields(line);
@@ -54,25 +53,25 @@ class SinkFormat : public PulseServerTest {
     return {};
   }
 
-  // The program's stream plays at `spec`, and the stream was opened `opens` times on the way.
-  void expect_stream_at(const std::string& spec, std::uint64_t opens) {
-    EXPECT_TRUE(wait_until([&] { return stream_field("Sample Specification") == spec; }, 10.0))
-        << "the stream plays at " << stream_field("Sample Specification").value_or("nothing") << ", not " << spec;
-    EXPECT_EQ(std::to_string(output().sample_rate) + "Hz", spec.substr(spec.rfind(' ') + 1));
+  // The program's stream plays at `format_listed`, and the stream was opened `opens` times on the way.
+  void expect_stream_at(const std::string& format_listed, std::uint64_t opens) {
+    EXPECT_TRUE(wait_until([&] { return stream_format() == format_listed; }, 10.0))
+        << "the stream plays at " << stream_format().value_or("nothing") << ", not " << format_listed;
+    EXPECT_EQ(std::to_string(output().sample_rate) + "Hz", format_listed.substr(format_listed.rfind(' ') + 1));
     EXPECT_EQ(output().opens, opens);
   }
   // The program's stream plays on the 16-bit sink at the sink's own format, so the server converts nothing. The
   // sink's rate may be either of its two: a stream that joins it idle at the other takes it there.
   void expect_on_the_sixteen_bit_sink(std::uint64_t opens) {
-    const std::string spec = sink_spec(kSixteenBitSink);
-    EXPECT_EQ(spec.rfind("s16le 2ch ", 0), 0u) << spec;
-    expect_stream_at(spec, opens);
+    const std::string format_listed = sink_format(kSixteenBitSink);
+    EXPECT_EQ(format_listed.rfind("s16le 2ch ", 0), 0u) << format_listed;
+    expect_stream_at(format_listed, opens);
   }
 
   // The 16-bit sink is the default; the program's stream plays on it, rests (corked, it plays nothing), and
   // another program starts on the idle sink at `format` and 48 kHz, which the server takes the sink to
-  // (`spec`): the program's stream opens again at the sink's new rate and format.
-  void expect_followed_while_resting(const std::string& format, const std::string& spec) {
+  // (`format_listed`): the program's stream opens again at the sink's new rate and format.
+  void expect_followed_while_resting(const std::string& format, const std::string& format_listed) {
     server->pactl({"set-default-sink", kSixteenBitSink});
     ASSERT_EQ(server->pactl({"get-default-sink"}), std::string(kSixteenBitSink) + "\n");
     play();
@@ -81,9 +80,9 @@ class SinkFormat : public PulseServerTest {
     ASSERT_TRUE(wait_until([&] { return corked() == true; }, rest_s + 5.0)) << "the stream never rested";
     Player other(*server, kSixteenBitSink, format, 48000);
     ASSERT_TRUE(other.start());
-    ASSERT_TRUE(wait_until([&] { return sink_spec(kSixteenBitSink) == spec; }, 10.0))
-        << "the server kept the sink at " << sink_spec(kSixteenBitSink);
-    expect_stream_at(spec, 2);
+    ASSERT_TRUE(wait_until([&] { return sink_format(kSixteenBitSink) == format_listed; }, 10.0))
+        << "the server kept the sink at " << sink_format(kSixteenBitSink);
+    expect_stream_at(format_listed, 2);
     other.stop();
   }
 };
