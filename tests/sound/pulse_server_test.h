@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "audio/mixer/mixer.h"
@@ -61,11 +61,19 @@ class PulseServerTest : public ::testing::Test {
   // The program's stream's sample format as the server lists it ("s16le 2ch 44100Hz"), found by the shape of
   // its value; nothing while the server shows no such stream.
   std::optional<std::string> stream_format() const {
-    static const std::regex shape(R"(\t[^\n:]*: ([a-z0-9]+ \d+ch \d+Hz)\n)");
-    std::smatch found;
-    const std::string block = program_stream();
-    if (!std::regex_search(block, found, shape)) return std::nullopt;
-    return found[1].str();
+    std::istringstream lines(program_stream());
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t colon = line.find(": ");
+      if (colon == std::string::npos) continue;
+      std::istringstream fields(line.substr(colon + 2));
+      std::string format, channels, rate, more;
+      fields >> format >> channels >> rate;
+      const bool shaped = !format.empty() && channels.size() > 2 && rate.size() > 2 && channels.ends_with("ch") &&
+                          rate.ends_with("Hz") && channels.find_first_not_of("0123456789") == channels.size() - 2 &&
+                          rate.find_first_not_of("0123456789") == rate.size() - 2 && !(fields >> more);
+      if (shaped) return format + " " + channels + " " + rate;
+    }
+    return std::nullopt;
   }
 
   // Whether the program's stream is corked on the server; nothing while the server shows no stream.
