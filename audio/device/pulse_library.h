@@ -22,7 +22,7 @@ struct PulseLibrary {
   X(pa_stream_get_state) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)                      \
   X(pa_stream_set_underflow_callback) X(pa_stream_set_moved_callback)                        \
   X(pa_stream_begin_write) X(pa_stream_cancel_write) X(pa_stream_write)   \
-  X(pa_stream_writable_size) X(pa_stream_cork) X(pa_stream_set_buffer_attr) X(pa_stream_get_latency) X(pa_stream_update_timing_info)       \
+  X(pa_stream_writable_size) X(pa_stream_cork) X(pa_stream_get_latency) X(pa_stream_update_timing_info)       \
   X(pa_stream_get_timing_info) X(pa_stream_drain) X(pa_operation_unref) X(pa_timeval_age)
   // clang-format on
   RAZIZ_PULSE_CALLS(RAZIZ_PULSE_CALL)

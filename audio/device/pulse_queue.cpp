@@ -87,40 +87,6 @@ void PulseStream::cork(bool corked) {
   if (corked == corked_) return;
   corked_ = corked;
   if (pa_operation* op = pa_.pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) pa_.pa_operation_unref(op);
-  release_latency(corked);
-}
-
-// What the stream asks of the server's buffering: playing, a short server buffer under the deep queue;
-// resting, a deep one.
-pa_buffer_attr PulseStream::buffer_attr(bool resting) const {
-  const auto bytes = [this](int ms) {
-    return static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(ms)) * frame_bytes_);
-  };
-  pa_buffer_attr attr{};
-  attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.fragsize = static_cast<std::uint32_t>(-1);
-  // No start threshold: a stream that ran dry plays again with the first block written, instead of waiting
-  // (silent) for the queue to fill.
-  attr.prebuf = 0;
-  // With the latency adjusted, the server keeps (target - 2 requests) / 2 in its own buffer and asks again
-  // once a request has played: twice the queue less the buffer, in requests of the queue less the buffer,
-  // leaves it kServerBufferMs, and the queue never below kQueueMs. Early requests would make the buffer one
-  // request long instead, and so the requests as short as the buffer.
-  attr.tlength = bytes(2 * kQueueMs);
-  attr.minreq = bytes(resting ? kRestingRequestMs : kRequestMs);
-  return attr;
-}
-
-// A corked stream still holds its sink at the short buffer it asked for, and a sink the server does not
-// suspend keeps waking that often for nothing: resting, the stream asks for a deep buffer instead. On waking
-// it is asked back after the uncork, so the sink, still allowed to rewind all it rendered ahead, plays the
-// woken stream at once; asked back before, a sink that does not rewind as its buffer shrinks would play the
-// click only once that deep buffer had played out.
-void PulseStream::release_latency(bool released) {
-  if (released == latency_released_) return;
-  latency_released_ = released;
-  const pa_buffer_attr attr = buffer_attr(released);
-  if (pa_operation* op = pa_.pa_stream_set_buffer_attr(stream_, &attr, nullptr, nullptr)) pa_.pa_operation_unref(op);
 }
 
 // The real-time path: the server wants more.

@@ -141,7 +141,18 @@ bool PulseStream::connect_stream_locked() {
   pa_.pa_stream_set_moved_callback(stream_, &PulseStream::on_moved, this);
 
   buffer_frames_ = static_cast<int>(frames_of_ms(kQueueMs));
-  const pa_buffer_attr attr = buffer_attr(false);
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.fragsize = static_cast<std::uint32_t>(-1);
+  // No start threshold: a stream that ran dry plays again with the first block written, instead of waiting
+  // (silent) for the queue to fill.
+  attr.prebuf = 0;
+  // With the latency adjusted, the server keeps (target - 2 requests) / 2 in its own buffer and asks again
+  // once a request has played: twice the queue less the buffer, in requests of the queue less the buffer,
+  // leaves it kServerBufferMs, and the queue never below kQueueMs. Early requests would make the buffer one
+  // request long instead, and so the requests as short as the buffer.
+  attr.tlength = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(2 * kQueueMs)) * frame_bytes_);
+  attr.minreq = static_cast<std::uint32_t>(static_cast<std::size_t>(frames_of_ms(kRequestMs)) * frame_bytes_);
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                                     PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_START_CORKED);
   // The queue's frames count from the stream's first: counted from a later point, the first rewrite could not

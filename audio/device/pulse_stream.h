@@ -55,9 +55,6 @@ class PulseStream final : public StreamCore {
   // before that point plays; a busy machine holds the mainloop back a little longer.
   static constexpr int kMarginMs = 7;
   static constexpr int kBusyMarginMs = 8;
-  // Resting, requests this short ask the server for a buffer nearly as deep as the queue, so the sink wakes
-  // every ~200 ms instead of every few; nothing is asked for meanwhile, since a corked stream is not read.
-  static constexpr int kRestingRequestMs = 2;
   // A timing report younger than this is extrapolated from: the library asks for one every 1.5 s itself.
   static constexpr pa_usec_t kTimingAge = 1600 * PA_USEC_PER_MSEC;
   // A burst of changes (a slider dragged) makes one rewrite per this long, not one per step.
@@ -101,8 +98,6 @@ class PulseStream final : public StreamCore {
   bool play_position(std::int64_t& frame) const;
   bool resume_position(std::int64_t& frame) const;
   void cork(bool corked);
-  pa_buffer_attr buffer_attr(bool resting) const;
-  void release_latency(bool released);
   static void on_writable(pa_stream* stream, std::size_t bytes, void* user);
   static void on_underflow(pa_stream*, void* user);
   static void on_moved(pa_stream*, void* user);
@@ -148,7 +143,6 @@ class PulseStream final : public StreamCore {
   bool timing_asked_ = false;      // a rewrite waits for the server's answer
   bool position_broken_ = true;    // since the last report asked for, the queue ran dry or moved to another output
   bool corked_ = false;            // resting: all that was queued is silence
-  bool latency_released_ = false;  // resting: the server's buffer asked for is deep (see release_latency)
   int margin_ms_ = kBusyMarginMs;  // see judge_margin
   int played_polls_left_ = 0;
   pa_io_event* change_event_ = nullptr;
